@@ -1,0 +1,74 @@
+#pragma once
+// The fatal-error report, and the checks that raise it.
+//
+// A failure is fatal to the thread it happens in. fail() writes the report to
+// standard error at once, as two lines:
+//
+//     thread 'main' failed at src/main.cpp:57:23:
+//     a result that had to be a success held an error: receive_error
+//
+// The thread is named 'main' on the process's main thread and '<unnamed>' on
+// every other thread. fail() then throws thread_failure, which leaves the
+// thread's scopes one by one, each releasing what it owns, up to the top of the
+// thread:
+//   - run_as_worker() ends the thread there; the process goes on.
+//   - run_as_main() writes what stdout still holds and ends the process with
+//     exit status 101 at once, without waiting for any other thread.
+// thread_failure carries nothing: the report is already out, and nothing
+// catches the failure between its check and the top of its thread.
+//
+// Checks name their caller's place in the report (see position.hpp); failures
+// that the platform raises name the platform's own place.
+
+#include <concepts>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "position.hpp"
+
+namespace pi {
+
+struct thread_failure {};
+
+// Writes the report for the calling thread and throws thread_failure.
+[[noreturn]] void fail(std::string_view message, position at = {});
+
+// The operating system's text for an error code: "<message> (os error <code>)".
+std::string os_error_text(int code);
+
+// The message for a result that held an error where a value was required.
+std::string error_result_message(std::string_view error_name);
+
+// The value of a result that must be a success; fails with the error's
+// `name` otherwise.
+template <class Value, class Error>
+Value must(std::variant<Value, Error> result, position at = {}) {
+    if (std::holds_alternative<Error>(result)) fail(error_result_message(Error::name), at);
+    return std::get<Value>(std::move(result));
+}
+
+[[noreturn]] void end_failed_main() noexcept;
+
+// The top of the main thread: 0 when body returns, else the process ends with 101.
+template <std::invocable Body>
+int run_as_main(Body&& body) noexcept {
+    try {
+        std::forward<Body>(body)();
+        return 0;
+    } catch (const thread_failure&) {
+        end_failed_main();
+    }
+}
+
+// The top of a worker thread: a failure ends the thread, already reported.
+template <std::invocable Body>
+void run_as_worker(Body&& body) noexcept {
+    try {
+        std::forward<Body>(body)();
+    } catch (const thread_failure&) {
+    }
+}
+
+}  // namespace pi

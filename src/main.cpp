@@ -1,0 +1,54 @@
+// pi: estimates pi by Monte Carlo sampling.
+//
+// Sixteen detached workers each count the points of their own random stream
+// that fall in the quarter disc, and hand that one count to the main thread
+// over a rendezvous channel of their own. The main thread takes the counts in
+// launch order and prints 4 * hits / points.
+//
+// Threads share nothing but their channel: a worker owns its sending end and
+// its generator, the main thread owns every receiving end until it has
+// received from it. A failure is reported where it happens and ends its own
+// thread (see fatal.hpp); on the main thread it ends the process.
+
+#include "main.hpp"
+
+#include <utility>
+#include <vector>
+
+#include "detached_thread.hpp"
+#include "fatal.hpp"
+#include "output_line.hpp"
+#include "sampler.hpp"
+
+namespace pi {
+
+void worker(sender<hit_count> result, std::uint64_t points) {
+    must(result.send(count_hits(points)));
+}
+
+receiver<hit_count> cal() {
+    auto [result, receipt] = make_channel<hit_count>();
+    spawn_detached([result = std::move(result)]() mutable { worker(std::move(result), points_per_worker); });
+    return std::move(receipt);
+}
+
+hit_count collect(std::uint64_t workers, const std::function<receiver<hit_count>()>& launch) {
+    std::vector<receiver<hit_count>> receivers;
+    receivers.reserve(workers);
+    for (std::uint64_t index = 0; index < workers; ++index) receivers.push_back(launch());
+
+    hit_count total = 0;
+    for (receiver<hit_count>& entry : receivers) {
+        receiver<hit_count> taken = std::move(entry);
+        total += must(taken.receive());
+    }  // `taken` is released here, before the next receive
+    return total;
+}
+
+double estimate(hit_count total) { return static_cast<double>(total) / divisor * multiplier; }
+
+}  // namespace pi
+
+int main() {
+    return pi::run_as_main([] { pi::print_line(pi::output_line{pi::estimate(pi::collect(pi::worker_count, pi::cal))}); });
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The output line: one number and a line feed on standard output.
+//
+// The number is the shortest decimal text that reads back as the same double,
+// in positional notation: never an exponent, no trailing zeros in the
+// fraction, no decimal point for a whole number ("4"), "0." and leading zeros
+// for a value below 1, "0" for zero.
+//
+// print_line() hands the whole line to the operating system in one write
+// before it returns. With no valid standard output (EBADF) the line is dropped
+// and that counts as done. Any other error fails the calling thread with
+// "failed printing to stdout: <the system's error>".
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace pi {
+
+class output_line {
+public:
+    explicit output_line(double value) noexcept;
+    std::string_view text() const noexcept { return {chars_.data(), size_}; }
+
+private:
+    // Room for any finite double in positional form (DBL_MAX has 309 digits,
+    // the smallest subnormal 323 zeros after the point), plus the line feed.
+    std::array<char, 352> chars_;
+    std::size_t size_;
+};
+
+void print_line(const output_line& line);
+
+}  // namespace pi

@@ -1,0 +1,219 @@
+// The main thread's collection, with stand-in workers whose every move the
+// test decides.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <latch>
+#include <memory>
+#include <semaphore>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "detached_thread.hpp"
+#include "fatal.hpp"
+#include "main.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using pi::hit_count;
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+constexpr auto settle = 50ms;
+
+enum class outcome { waiting, sending, delivered, send_failed, ended_early };
+
+// Stand-in k, once let go, either sends k + 1 or ends without sending.
+class stand_ins {
+public:
+    explicit stand_ins(std::vector<bool> ends_early) : ends_early_{std::move(ends_early)}, ended_{static_cast<std::ptrdiff_t>(ends_early_.size())} {
+        for (std::size_t k = 0; k < size(); ++k) workers_.push_back(std::make_unique<one>());
+    }
+    ~stand_ins() { finish(); }
+
+    std::size_t size() const { return ends_early_.size(); }
+    static hit_count count_of(std::size_t k) { return k + 1; }
+
+    pi::receiver<hit_count> launch() {
+        const std::size_t k = launched_++;
+        auto [result, receipt] = pi::make_channel<hit_count>();
+        pi::spawn_detached([this, k, result = std::move(result)]() mutable { body(k, std::move(result)); });
+        return std::move(receipt);
+    }
+    std::function<pi::receiver<hit_count>()> launcher() {
+        return [this] { return launch(); };
+    }
+
+    void let_go(std::size_t k) { workers_[k]->go.release(); }
+    outcome of(std::size_t k) const { return workers_[k]->state.load(); }
+    std::size_t launched() const { return launched_; }
+
+    // Lets go of the stand-ins not yet launched, and waits until every one has ended.
+    void finish() {
+        if (finished_) return;
+        finished_ = true;
+        while (launched_ < size()) {
+            let_go(launched_);
+            ended_.count_down();
+            ++launched_;
+        }
+        for (std::size_t k = 0; k < size(); ++k) let_go(k);
+        ended_.wait();
+    }
+
+private:
+    struct one {
+        std::counting_semaphore<> go{0};
+        std::atomic<outcome> state{outcome::waiting};
+    };
+
+    void body(std::size_t k, pi::sender<hit_count> result) {
+        struct on_exit {
+            std::latch& ended;
+            ~on_exit() { ended.count_down(); }
+        } count_down{ended_};
+        one& me = *workers_[k];
+        me.go.acquire();
+        if (ends_early_[k]) {
+            me.state = outcome::ended_early;
+            pi::fail("stand-in ended early");
+        }
+        me.state = outcome::sending;
+        auto sent = result.send(count_of(k));
+        me.state = std::holds_alternative<pi::delivered>(sent) ? outcome::delivered : outcome::send_failed;
+        pi::must(std::move(sent));
+    }
+
+    std::vector<bool> ends_early_;
+    std::vector<std::unique_ptr<one>> workers_;
+    std::latch ended_;
+    std::atomic<std::size_t> launched_ = 0;
+    bool finished_ = false;
+};
+
+hit_count sum_of_counts(std::size_t n) { return n * (n + 1) / 2; }
+
+TEST(Collect, LastLaunchedFinishingFirstIsCollectedLast) {
+    stand_ins workers{std::vector<bool>(16, false)};
+    std::atomic<hit_count> total{0};
+    std::thread driver{[&] { total = pi::collect(16, workers.launcher()); }};
+    while (workers.launched() < 16) std::this_thread::yield();
+    workers.let_go(15);
+    std::this_thread::sleep_for(settle);
+    EXPECT_EQ(workers.of(15), outcome::sending) << "still blocked in its send";
+    for (std::size_t k = 0; k < 15; ++k) {
+        workers.let_go(k);
+    }
+    driver.join();
+    EXPECT_EQ(total, sum_of_counts(16));
+    workers.finish();
+    for (std::size_t k = 0; k < 16; ++k) EXPECT_EQ(workers.of(k), outcome::delivered) << k;
+}
+
+TEST(Collect, AWorkerEndingEarlyFailsItsReceiveOnlyInItsTurn) {
+    std::vector<bool> ends_early(16, false);
+    ends_early[3] = true;
+    stand_ins workers{ends_early};
+    CaptureStderr();
+    std::atomic<bool> failed{false};
+    std::thread driver{[&] {
+        try {
+            pi::collect(16, workers.launcher());
+        } catch (const pi::thread_failure&) {
+            failed = true;
+        }
+    }};
+    while (workers.launched() < 16) std::this_thread::yield();
+    workers.let_go(3);
+    std::this_thread::sleep_for(settle);
+    EXPECT_FALSE(failed) << "the driver waits on worker 0 first";
+    for (std::size_t k = 0; k < 3; ++k) workers.let_go(k);
+    driver.join();
+    EXPECT_TRUE(failed);
+    workers.finish();
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(workers.of(k), outcome::delivered) << k;
+    for (std::size_t k = 4; k < 16; ++k) EXPECT_EQ(workers.of(k), outcome::send_failed) << k;
+    const std::string reports = GetCapturedStderr();
+    EXPECT_THAT(reports, testing::HasSubstr("stand-in ended early\n"));
+    EXPECT_THAT(reports, testing::ContainsRegex("thread '<unnamed>' failed at src/main.cpp:[0-9]+:[0-9]+:\n"
+                                                "a result that had to be a success held an error: receive_error\n"));
+}
+
+TEST(Collect, TheAwaitedWorkerEndingEarlyWakesTheDriverAtOnce) {
+    std::vector<bool> ends_early(16, false);
+    ends_early[0] = true;
+    stand_ins workers{ends_early};
+    CaptureStderr();
+    std::atomic<bool> failed{false};
+    std::thread driver{[&] {
+        try {
+            pi::collect(16, workers.launcher());
+        } catch (const pi::thread_failure&) {
+            failed = true;
+        }
+    }};
+    while (workers.launched() < 16) std::this_thread::yield();
+    std::this_thread::sleep_for(settle);
+    workers.let_go(0);
+    driver.join();  // with every other stand-in still held back
+    EXPECT_TRUE(failed);
+    workers.finish();
+    GetCapturedStderr();
+    for (std::size_t k = 1; k < 16; ++k) EXPECT_EQ(workers.of(k), outcome::send_failed) << k;
+}
+
+TEST(Collect, ALaunchFailingReleasesWhatWasLaunched) {
+    for (std::size_t failing_call : {0u, 1u, 7u, 15u}) {
+        stand_ins workers{std::vector<bool>(16, false)};
+        std::size_t calls = 0;
+        auto launch = [&] {
+            if (calls++ == failing_call) pi::fail("failed to spawn thread: stand-in");
+            return workers.launch();
+        };
+        CaptureStderr();
+        EXPECT_THROW(pi::collect(16, launch), pi::thread_failure);
+        EXPECT_EQ(workers.launched(), failing_call);
+        workers.finish();
+        GetCapturedStderr();
+        for (std::size_t k = 0; k < failing_call; ++k) {
+            EXPECT_EQ(workers.of(k), outcome::send_failed) << failing_call << ", " << k;
+        }
+    }
+}
+
+TEST(Collect, RealWorkersGiveAQuarterDisc) {
+    constexpr std::uint64_t points = 200'000;
+    auto launch = [] {
+        auto [result, receipt] = pi::make_channel<hit_count>();
+        pi::spawn_detached([result = std::move(result)]() mutable { pi::worker(std::move(result), points); });
+        return std::move(receipt);
+    };
+    const hit_count total = pi::collect(16, launch);
+    EXPECT_NEAR(static_cast<double>(total) / (16 * points), M_PI / 4, 5 * std::sqrt(0.17 / (16 * points)));
+}
+
+TEST(Worker, ASendToAReleasedReceiverEndsTheWorkerWithAReport) {
+    auto [result, receipt] = pi::make_channel<hit_count>();
+    { auto gone = std::move(receipt); }
+    CaptureStderr();
+    std::thread{[result = std::move(result)]() mutable {
+        pi::run_as_worker([&] { pi::worker(std::move(result), 1000); });
+    }}.join();
+    EXPECT_THAT(GetCapturedStderr(),
+                testing::MatchesRegex("thread '<unnamed>' failed at src/main.cpp:[0-9]+:[0-9]+:\n"
+                                      "a result that had to be a success held an error: send_error \\{ \\.\\. \\}\n"));
+}
+
+TEST(Estimate, IsFourTimesTheShareOfHits) {
+    EXPECT_EQ(pi::estimate(159'999'999'984), 4.0);
+    EXPECT_EQ(pi::estimate(125'663'706'131), 3.1415926535891594);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "fatal.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <new>
+#include <string>
+#include <thread>
+
+#include "channel.hpp"
+
+namespace {
+
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+std::string report_of(auto&& failing) {
+    CaptureStderr();
+    EXPECT_THROW(failing(), pi::thread_failure);
+    return GetCapturedStderr();
+}
+
+std::string expected_head(const char* thread, int line) {
+    return "thread '" + std::string(thread) + "' failed at tests/fatal_test.cpp:" + std::to_string(line) + ":";
+}
+
+TEST(FatalReport, NamesTheMainThreadAndThePlaceOfTheCheck) {
+    const int line = __LINE__ + 1;
+    const std::string report = report_of([] { pi::fail("what went wrong"); });
+    EXPECT_THAT(report, testing::StartsWith(expected_head("main", line)));
+    EXPECT_THAT(report, testing::MatchesRegex("[^\n]*:[0-9]+:\nwhat went wrong\n"));
+}
+
+TEST(FatalReport, NamesAnyOtherThreadUnnamed) {
+    std::string report;
+    int line = 0;
+    std::thread{[&] {
+        line = __LINE__ + 1;
+        report = report_of([] { pi::fail("worker trouble"); });
+    }}.join();
+    EXPECT_THAT(report, testing::StartsWith(expected_head("<unnamed>", line)));
+    EXPECT_THAT(report, testing::EndsWith(":\nworker trouble\n"));
+}
+
+TEST(FatalReport, ErrorResultsShowTheErrorByNameAlone) {
+    auto [tx, rx] = pi::make_channel<std::uint64_t>();
+    { auto gone = std::move(rx); }
+    const std::string send_report = report_of([&] { pi::must(tx.send(7'853'981'633)); });
+    EXPECT_THAT(send_report, testing::EndsWith(
+                                 ":\na result that had to be a success held an error: send_error { .. }\n"));
+    EXPECT_THAT(send_report, testing::Not(testing::HasSubstr("7853981633")));
+
+    auto [tx2, rx2] = pi::make_channel<std::uint64_t>();
+    { auto gone = std::move(tx2); }
+    const int line = __LINE__ + 1;
+    const std::string receive_report = report_of([&] { pi::must(rx2.receive()); });
+    EXPECT_THAT(receive_report, testing::StartsWith(expected_head("main", line)));
+    EXPECT_THAT(receive_report,
+                testing::EndsWith(":\na result that had to be a success held an error: receive_error\n"));
+}
+
+TEST(FatalReport, MustPassesASuccessThrough) {
+    EXPECT_EQ((pi::must(std::variant<int, pi::receive_error>{3})), 3);
+}
+
+TEST(FatalReportDeathTest, MainThreadFailureFlushesStdoutAndExits101) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(pi::run_as_main([] {
+                    std::fputs("still buffered", stdout);
+                    pi::fail("main gave up");
+                }),
+                testing::ExitedWithCode(101), "failed at .*:\nmain gave up\n");
+}
+
+TEST(FatalReport, WorkerFailureEndsOnlyThatThread) {
+    CaptureStderr();
+    bool after = false;
+    std::thread{[&] { pi::run_as_worker([&] { pi::fail("only me"); after = true; }); }}.join();
+    EXPECT_THAT(GetCapturedStderr(), testing::EndsWith(":\nonly me\n"));
+    EXPECT_FALSE(after);
+}
+
+TEST(AllocationFailureDeathTest, ReportsTheSizeAndAborts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr std::size_t huge = std::numeric_limits<std::size_t>::max() / 2;
+    EXPECT_EXIT(
+        {
+            void* never = ::operator new(huge);
+            ::operator delete(never);
+        },
+        testing::KilledBySignal(SIGABRT), "(^|\n)memory allocation of " + std::to_string(huge) + " bytes failed\n$");
+}
+
+TEST(AllocationFailure, NothrowFormsStillReturnNull) {
+    constexpr std::size_t huge = std::numeric_limits<std::size_t>::max() / 2;
+    EXPECT_EQ(::operator new(huge, std::nothrow), nullptr);
+    EXPECT_EQ(::operator new(huge, std::align_val_t{64}, std::nothrow), nullptr);
+}
+
+}  // namespace
