@@ -49,7 +49,7 @@ TEST(FatalReport, NamesAnyOtherThreadUnnamed) {
 TEST(FatalReport, ErrorResultsShowTheErrorByNameAlone) {
     auto [tx, rx] = pi::make_channel<std::uint64_t>();
     { auto gone = std::move(rx); }
-    const std::string send_report = report_of([&] { pi::must(tx.send(7'853'981'633)); });
+    const std::string send_report = report_of([&sending = tx] { pi::must(sending.send(7'853'981'633)); });
     EXPECT_THAT(send_report, testing::EndsWith(
                                  ":\na result that had to be a success held an error: send_error { .. }\n"));
     EXPECT_THAT(send_report, testing::Not(testing::HasSubstr("7853981633")));
@@ -57,7 +57,7 @@ TEST(FatalReport, ErrorResultsShowTheErrorByNameAlone) {
     auto [tx2, rx2] = pi::make_channel<std::uint64_t>();
     { auto gone = std::move(tx2); }
     const int line = __LINE__ + 1;
-    const std::string receive_report = report_of([&] { pi::must(rx2.receive()); });
+    const std::string receive_report = report_of([&receiving = rx2] { pi::must(receiving.receive()); });
     EXPECT_THAT(receive_report, testing::StartsWith(expected_head("main", line)));
     EXPECT_THAT(receive_report,
                 testing::EndsWith(":\na result that had to be a success held an error: receive_error\n"));
