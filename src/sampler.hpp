@@ -1,8 +1,16 @@
 #pragma once
 // The sampling loop: points in [0, 1) x [0, 1), counted when they lie in the
 // quarter disc of radius 1 about the origin, its boundary included.
+//
+// count_hits() runs the widest sampling path that the CPU supports; every path
+// counts exactly as the plain scalar loop, count_hits_from(), would on the
+// same stream of words (see sampling_kernel.hpp).
 
 #include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "thread_generator.hpp"
 
 namespace pi {
 
@@ -20,7 +28,8 @@ constexpr bool in_quarter_disc(double x, double y) noexcept {
     return s <= 1.0 + 0x1.0p-52;
 }
 
-// Counts the hits among `points` points drawn from `next_word`, x before y.
+// The plain scalar loop: the hits among `points` points drawn from
+// `next_word`, x before y.
 template <class Words>
 std::uint64_t count_hits_from(Words& next_word, std::uint64_t points) {
     std::uint64_t hits = 0;
@@ -32,7 +41,27 @@ std::uint64_t count_hits_from(Words& next_word, std::uint64_t points) {
     return hits;
 }
 
-// Counts the hits among `points` points drawn from this thread's generator.
+struct sampling_path {
+    std::string_view name;
+    bool (*supported)() noexcept;
+    // The hits among `points` points drawn from `lanes`.
+    std::uint64_t (*count)(lane_states& lanes, std::uint64_t points);
+    // The same loop on 2 * points stored words, laid out per round and vector
+    // as the generator would give them: the x words of the vector's `lanes`
+    // lanes, then their y words; what is left after the last full round of
+    // lanes * interleave points, as x, y pairs.
+    std::uint64_t (*count_stored)(const std::uint64_t* words, std::uint64_t points);
+    unsigned lanes;
+    unsigned interleave;
+};
+
+// Every sampling path of this build, widest first; the last, the scalar loop,
+// runs everywhere.
+std::span<const sampling_path* const> sampling_paths() noexcept;
+
+const sampling_path& widest_supported_path() noexcept;
+
+// The hits among `points` points drawn from this thread's generator.
 std::uint64_t count_hits(std::uint64_t points);
 
 }  // namespace pi

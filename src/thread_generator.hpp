@@ -1,19 +1,29 @@
 #pragma once
-// The calling thread's own random generator.
+// The calling thread's own random generator: `generator_lanes` independent
+// xoshiro256+ streams, each seeded on its own.
 //
 // One instance per thread, created at the thread's first call and seeded from
 // the operating system's random source, getrandom(2). No seed is stored, shown
 // or accepted, so no run can be repeated. The instance lives in the thread's
-// own storage: no other thread reads or writes it, and using it takes no lock.
+// own storage, on cache lines of its own: no other thread reads or writes it,
+// and using it takes no lock.
 //
 // If the operating system cannot give the seed, the calling thread fails with
 // "thread-local random generator failed to initialise: <the system's error>";
 // a later call on the same thread tries again.
 
-#include "xoshiro256plus.hpp"
+#include <cstddef>
+#include <cstdint>
 
 namespace pi {
 
-xoshiro256plus& thread_generator();
+inline constexpr std::size_t generator_lanes = 32;
+
+// Word w of lane j's state is s[w][j], so that a vector of lanes loads at once.
+struct alignas(64) lane_states {
+    std::uint64_t s[4][generator_lanes];
+};
+
+lane_states& thread_generator();
 
 }  // namespace pi

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <thread>
 #include <vector>
 
+#include "sampling_kernel.hpp"
 #include "thread_generator.hpp"
+#include "xoshiro256plus.hpp"
 
 namespace {
 
@@ -68,6 +71,29 @@ TEST(Draw, TakesTheTop53BitsExactly) {
     EXPECT_EQ(pi::draw_from((std::uint64_t{1} << 63) | (std::uint64_t{1} << 11)), 0.5 + 0x1.0p-53);
 }
 
+// Every way the sampling paths turn a word into a scaled draw, here on the
+// baseline's vectors (the conversion does not depend on the width).
+template <int Lanes, class Convert>
+void expect_scaled_draws(const std::vector<std::uint64_t>& words, const char* how) {
+    for (std::size_t first = 0; first + Lanes <= words.size(); first += Lanes) {
+        typename pi::vector_of<Lanes>::word word;
+        for (int lane = 0; lane < Lanes; ++lane) word[lane] = words[first + lane];
+        const auto scaled = Convert::template scaled<Lanes>(word);
+        for (int lane = 0; lane < Lanes; ++lane) {
+            EXPECT_EQ(scaled[lane], pi::draw_from(word[lane]) * 0x1.0p53) << how << ", " << Lanes << " lanes, "
+                                                                          << word[lane];
+        }
+    }
+}
+
+TEST(Draw, EveryConversionTakesTheSame53Bits) {
+    const std::vector<std::uint64_t> words = {0, ~std::uint64_t{0}, std::uint64_t{1} << 63, (std::uint64_t{1} << 63) - 1,
+                                              std::uint64_t{1} << 11, (std::uint64_t{1} << 11) - 1,
+                                              0x8000000000000800u, 0x7FFFFFFFFFFFF800u};
+    expect_scaled_draws<2, pi::convert_by_bits>(words, "by bits");
+    expect_scaled_draws<2, pi::convert_natively>(words, "natively");
+}
+
 TEST(CountHits, CountsEachPairOfWordsAsOnePoint) {
     // Words as draws: (0, 0) hit, (largest, largest) miss, (0.6, 0.8) hit.
     const std::uint64_t largest = ~std::uint64_t{0};
@@ -86,17 +112,125 @@ TEST(CountHits, ThreadGeneratorGivesAQuarterDisc) {
     EXPECT_NEAR(share, M_PI / 4, 5 * std::sqrt(0.17 / points));
 }
 
-TEST(ThreadGenerator, EachThreadHasItsOwn) {
+// splitmix64: a test's own source of well-mixed words.
+std::uint64_t mixed(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+}
+
+struct point_words {
+    std::uint64_t x;
+    std::uint64_t y;
+};
+
+// The words that a path reads for these points, in the order it reads them.
+std::vector<std::uint64_t> laid_out_for(const pi::sampling_path& path, const std::vector<point_words>& points) {
+    const std::size_t lanes = path.lanes;
+    const std::size_t per_round = lanes * path.interleave;
+    const std::size_t full = points.size() / per_round * per_round;
+    std::vector<std::uint64_t> words;
+    for (std::size_t vector = 0; vector < full; vector += lanes) {
+        for (std::size_t lane = 0; lane < lanes; ++lane) words.push_back(points[vector + lane].x);
+        for (std::size_t lane = 0; lane < lanes; ++lane) words.push_back(points[vector + lane].y);
+    }
+    for (std::size_t p = full; p < points.size(); ++p) words.insert(words.end(), {points[p].x, points[p].y});
+    return words;
+}
+
+std::vector<const pi::sampling_path*> supported_paths() {
+    std::vector<const pi::sampling_path*> found;
+    for (const pi::sampling_path* path : pi::sampling_paths())
+        if (path->supported()) found.push_back(path);
+    return found;
+}
+
+TEST(SamplingPaths, CountExactlyAsTheScalarLoop) {
+    // The boundary points, each word with random bits below the 53 that count.
+    std::uint64_t seed = 1;
+    auto word_of = [&](double draw) { return static_cast<std::uint64_t>(draw * 0x1.0p53) << 11 | (mixed(seed) & 0x7FF); };
+    std::vector<point_words> points;
+    for (std::size_t p = 0; p < 100'003; ++p) {
+        if (p % 97 == 0) {
+            const boundary_case& c = boundary_cases[(p / 97) % std::size(boundary_cases)];
+            points.push_back({word_of(c.x), word_of(c.y)});
+        } else if (p % 89 == 0) {
+            const double x = draw_of(mixed(seed) >> 11);  // and a y a few ulps either side of the circle
+            const double y = std::sqrt(1.0 - x * x) + static_cast<double>(static_cast<int>(mixed(seed) % 9) - 4) * 0x1.0p-53;
+            points.push_back({word_of(x), word_of(std::min(y, 1.0 - 0x1.0p-53))});
+        } else {
+            points.push_back({mixed(seed), mixed(seed)});
+        }
+    }
+    std::vector<std::uint64_t> in_point_order;
+    for (const point_words& p : points) in_point_order.insert(in_point_order.end(), {p.x, p.y});
+    std::size_t next = 0;
+    auto replay = [&] { return in_point_order[next++]; };
+    const std::uint64_t scalar = pi::count_hits_from(replay, points.size());
+
+    for (const pi::sampling_path* path : supported_paths()) {
+        for (std::size_t count : {points.size(), std::size_t{7}, std::size_t{0}}) {
+            std::vector<point_words> some(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(count));
+            std::size_t again = 0;
+            auto replay_some = [&] { return in_point_order[again++]; };
+            const std::uint64_t expected = count == points.size() ? scalar : pi::count_hits_from(replay_some, count);
+            EXPECT_EQ(path->count_stored(laid_out_for(*path, some).data(), count), expected)
+                << path->name << ", " << count << " points";
+        }
+    }
+}
+
+// Every lane of a path is one xoshiro256+ stream, run as the scalar loop runs
+// it; the points a round cannot take come from lane 0.
+TEST(SamplingPaths, EachLaneIsTheScalarGeneratorsStream) {
+    std::uint64_t seed = 2;
+    pi::lane_states start;
+    for (auto& word : start.s)
+        for (auto& lane : word) lane = mixed(seed);
+
+    for (const pi::sampling_path* path : supported_paths()) {
+        for (std::uint64_t points : {std::uint64_t{100'003}, std::uint64_t{64}, std::uint64_t{5}}) {
+            const std::uint64_t per_round = path->lanes * path->interleave;
+            pi::lane_states expected = start;
+            std::uint64_t expected_hits = 0;
+            for (std::size_t lane = 0; lane < pi::generator_lanes; ++lane) {
+                if (lane >= per_round) break;
+                std::uint64_t s[4] = {start.s[0][lane], start.s[1][lane], start.s[2][lane], start.s[3][lane]};
+                auto next_word = [&s] { return pi::xoshiro256plus(s); };
+                expected_hits += pi::count_hits_from(next_word, points / per_round);
+                if (lane == 0) expected_hits += pi::count_hits_from(next_word, points % per_round);
+                for (int w = 0; w < 4; ++w) expected.s[w][lane] = s[w];
+            }
+            pi::lane_states lanes = start;
+            EXPECT_EQ(path->count(lanes, points), expected_hits) << path->name << ", " << points << " points";
+            for (int w = 0; w < 4; ++w)
+                for (std::size_t lane = 0; lane < pi::generator_lanes; ++lane)
+                    EXPECT_EQ(lanes.s[w][lane], expected.s[w][lane]) << path->name << ", lane " << lane;
+        }
+    }
+}
+
+TEST(SamplingPaths, TheWidestSupportedRuns) {
+    const std::vector<const pi::sampling_path*> supported = supported_paths();
+    ASSERT_FALSE(supported.empty());
+    EXPECT_EQ(&pi::widest_supported_path(), supported.front());
+    EXPECT_EQ(pi::sampling_paths().back()->name, "scalar");
+}
+
+TEST(ThreadGenerator, EveryLaneOfEveryThreadIsSeededOnItsOwn) {
     auto first_words = [] {
-        pi::xoshiro256plus& mine = pi::thread_generator();
-        return std::vector<std::uint64_t>{mine(), mine(), mine(), mine()};
+        const pi::lane_states& mine = pi::thread_generator();
+        return std::vector<std::uint64_t>(std::begin(mine.s[0]), std::end(mine.s[0]));
     };
     std::vector<std::uint64_t> here = first_words();
     std::vector<std::uint64_t> there;
     std::thread other{[&] { there = first_words(); }};
     other.join();
-    EXPECT_NE(here, there);
-    EXPECT_NE(&pi::thread_generator(), nullptr);
+    here.insert(here.end(), there.begin(), there.end());
+    std::sort(here.begin(), here.end());
+    EXPECT_EQ(std::adjacent_find(here.begin(), here.end()), here.end()) << "two lanes share a seed";
+    EXPECT_EQ(&pi::thread_generator(), &pi::thread_generator());
 }
 
 }  // namespace
