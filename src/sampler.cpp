@@ -26,24 +26,13 @@ std::uint64_t count_hits_in_words(const std::uint64_t* words, std::uint64_t poin
 
 namespace {
 
-// The 128-bit vectors that every CPU of the architecture has (SSE2, NEON).
-constexpr int base_lanes = 2;
-constexpr int base_interleave = 4;
-
-std::uint64_t count_hits_base(lane_states& lanes, std::uint64_t points) {
-    return count_hits_on_lanes<base_lanes, base_interleave, convert_by_bits>(lanes, points);
-}
-std::uint64_t count_stored_base(const std::uint64_t* words, std::uint64_t points) {
-    return count_hits_in_stored_words<base_lanes, base_interleave, convert_by_bits>(words, points);
-}
-
 bool always() noexcept { return true; }
 
+// The 128-bit vectors that every CPU of the architecture has: SSE2, NEON.
 #if defined(__x86_64__)
-constexpr sampling_path base_path{"sse2", always, count_hits_base, count_stored_base, base_lanes, base_interleave};
+constexpr sampling_path base_path = path_of<2, 4, convert_by_bits>("sse2", always);
 #else
-constexpr sampling_path base_path{"vector128", always, count_hits_base, count_stored_base, base_lanes,
-                                  base_interleave};
+constexpr sampling_path base_path = path_of<2, 4, convert_by_bits>("vector128", always);
 #endif
 constexpr sampling_path scalar_path{"scalar", always, count_hits_on_lane_0, count_hits_in_words, 1, 1};
 

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+#include "sampler.hpp"
 #include "thread_generator.hpp"
 #include "xoshiro256plus.hpp"
 
@@ -146,6 +147,13 @@ std::uint64_t count_hits_in_stored_words(const std::uint64_t* stored, std::uint6
     stored_words<Lanes> words{stored};
     const std::uint64_t hits = count_rounds<Lanes, Interleave, Convert>(words, points / per_round);
     return hits + count_hits_in_words(words.next, points % per_round);
+}
+
+// The sampling path of one instruction set, for the table in sampler.cpp.
+template <int Lanes, int Interleave, class Convert>
+constexpr sampling_path path_of(std::string_view name, bool (*supported)() noexcept) {
+    return {name, supported, count_hits_on_lanes<Lanes, Interleave, Convert>,
+            count_hits_in_stored_words<Lanes, Interleave, Convert>, Lanes, Interleave};
 }
 
 }  // namespace
