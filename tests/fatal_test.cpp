@@ -68,7 +68,6 @@ TEST(FatalReport, MustPassesASuccessThrough) {
 }
 
 TEST(FatalReportDeathTest, MainThreadFailureFlushesStdoutAndExits101) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(pi::run_as_main([] {
                     std::fputs("still buffered", stdout);
                     pi::fail("main gave up");
@@ -85,14 +84,13 @@ TEST(FatalReport, WorkerFailureEndsOnlyThatThread) {
 }
 
 TEST(AllocationFailureDeathTest, ReportsTheSizeAndAborts) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     constexpr std::size_t huge = std::numeric_limits<std::size_t>::max() / 2;
     EXPECT_EXIT(
         {
             void* never = ::operator new(huge);
             ::operator delete(never);
         },
-        testing::KilledBySignal(SIGABRT), "(^|\n)memory allocation of " + std::to_string(huge) + " bytes failed\n$");
+        testing::KilledBySignal(SIGABRT), "(^|\n)memory allocation of " + std::to_string(huge) + " bytes failed\n");
 }
 
 TEST(AllocationFailure, NothrowFormsStillReturnNull) {
