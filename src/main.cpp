@@ -50,5 +50,8 @@ double estimate(hit_count total) { return static_cast<double>(total) / divisor *
 }  // namespace pi
 
 int main() {
-    return pi::run_as_main([] { pi::print_line(pi::output_line{pi::estimate(pi::collect(pi::worker_count, pi::cal))}); });
+    return pi::run_as_main([] {
+        const pi::hit_count total = pi::collect(pi::worker_count, pi::cal);
+        pi::print_line(pi::output_line{pi::estimate(total)});
+    });
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <charconv>
 #include <string>
 
@@ -18,6 +19,9 @@ output_line::output_line(double value) noexcept {
 }
 
 void print_line(const output_line& line) {
+    // A reader that has gone is a failed write like any other, reported as
+    // such, not a silent end by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     std::string_view rest = line.text();
     while (!rest.empty()) {
         const ssize_t written = ::write(STDOUT_FILENO, rest.data(), rest.size());

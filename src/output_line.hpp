@@ -8,7 +8,8 @@
 //
 // print_line() hands the whole line to the operating system in one write
 // before it returns. With no valid standard output (EBADF) the line is dropped
-// and that counts as done. Any other error fails the calling thread with
+// and that counts as done. Any other error, a reader that has gone among them
+// (SIGPIPE is ignored from the print on), fails the calling thread with
 // "failed printing to stdout: <the system's error>".
 
 #include <array>

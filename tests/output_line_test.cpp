@@ -1,8 +1,15 @@
 #include "output_line.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+
+#include "fatal.hpp"
 
 #include "main.hpp"
 
@@ -32,6 +39,68 @@ TEST(OutputLine, EstimateTextTable) {
 TEST(OutputLine, FitsAnyFiniteDouble) {
     EXPECT_EQ(pi::output_line{1.7976931348623157e308}.text().size(), 310u);
     EXPECT_EQ(pi::output_line{4.9406564584124654e-324}.text(), "0." + std::string(323, '0') + "5\n");
+}
+
+// Runs print_line() with standard output replaced by `target`, or closed.
+struct print_outcome {
+    bool failed;
+    std::string report;
+};
+
+print_outcome print_to(int target) {
+    std::fflush(stdout);
+    testing::internal::CaptureStderr();  // first, so that its file cannot take the place of stdout
+    const int saved = dup(STDOUT_FILENO);
+    if (target < 0) close(STDOUT_FILENO);
+    else dup2(target, STDOUT_FILENO);
+    bool failed = false;
+    try {
+        pi::print_line(pi::output_line{3.5});
+    } catch (const pi::thread_failure&) {
+        failed = true;
+    }
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    return {failed, testing::internal::GetCapturedStderr()};
+}
+
+TEST(PrintLine, WritesTheLineInOneWrite) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const print_outcome outcome = print_to(ends[1]);
+    close(ends[1]);
+    char got[16] = {};
+    EXPECT_EQ(read(ends[0], got, sizeof got), 4);
+    close(ends[0]);
+    EXPECT_STREQ(got, "3.5\n");
+    EXPECT_FALSE(outcome.failed);
+}
+
+TEST(PrintLine, NoStandardOutputIsNotAFailure) {
+    const print_outcome outcome = print_to(-1);
+    EXPECT_FALSE(outcome.failed);
+    EXPECT_EQ(outcome.report, "");
+}
+
+TEST(PrintLine, AFailedWriteFailsTheThread) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    const struct {
+        int target;
+        const char* error;
+    } cases[] = {{full, "No space left on device (os error 28)"}, {ends[1], "Broken pipe (os error 32)"}};
+    for (const auto& c : cases) {
+        const print_outcome outcome = print_to(c.target);
+        EXPECT_TRUE(outcome.failed) << c.error;
+        EXPECT_THAT(outcome.report, testing::MatchesRegex("thread 'main' failed at src/output_line.cpp:[0-9]+:[0-9]+:\n"
+                                                          "failed printing to stdout: .*\n"));
+        EXPECT_THAT(outcome.report, testing::EndsWith(std::string(": ") + c.error + "\n"));
+    }
+    close(full);
+    close(ends[1]);
 }
 
 }  // namespace
