@@ -13,7 +13,7 @@
 // the scalar loop from lane 0, which goes on with its own stream.
 //
 // The arithmetic is that of the scalar loop, scaled by powers of two, which
-// changes no rounding: a draw x = k * 2^-53 is taken as X = k, exactly; the
+// changes no rounding (nothing comes near overflow or the subnormals): a draw x = k * 2^-53 is taken as X = k, exactly; the
 // squares and their sum, each rounded on its own, are those of the scalar loop
 // times 2^106; and the hit test, s <= 1 + 2^-52, becomes S <= (1 + 2^-52) * 2^106.
 
