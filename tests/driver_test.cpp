@@ -33,7 +33,8 @@ enum class outcome { waiting, sending, delivered, send_failed, ended_early };
 // Stand-in k, once let go, either sends k + 1 or ends without sending.
 class stand_ins {
 public:
-    explicit stand_ins(std::vector<bool> ends_early) : ends_early_{std::move(ends_early)}, ended_{static_cast<std::ptrdiff_t>(ends_early_.size())} {
+    explicit stand_ins(std::vector<bool> ends_early)
+        : ends_early_{std::move(ends_early)}, ended_{static_cast<std::ptrdiff_t>(ends_early_.size())} {
         for (std::size_t k = 0; k < size(); ++k) workers_.push_back(std::make_unique<one>());
     }
     ~stand_ins() { finish(); }
@@ -55,16 +56,12 @@ public:
     outcome of(std::size_t k) const { return workers_[k]->state.load(); }
     std::size_t launched() const { return launched_; }
 
-    // Lets go of the stand-ins not yet launched, and waits until every one has ended.
+    // Lets every launched stand-in go, and waits until each has ended.
     void finish() {
         if (finished_) return;
         finished_ = true;
-        while (launched_ < size()) {
-            let_go(launched_);
-            ended_.count_down();
-            ++launched_;
-        }
-        for (std::size_t k = 0; k < size(); ++k) let_go(k);
+        for (std::size_t k = launched_; k < size(); ++k) ended_.count_down();  // never launched
+        for (std::size_t k = 0; k < launched_; ++k) let_go(k);
         ended_.wait();
     }
 
