@@ -65,16 +65,38 @@ struct record {
     bool receiver_held = true;
 };
 
-template <class T>
-void release(std::shared_ptr<record<T>>& shared, bool record<T>::*held) noexcept {
-    if (!shared) return;
-    {
-        std::lock_guard guard{shared->lock};
-        (*shared).*held = false;
+// What both ends share: their hold on the record, given up on every way out
+// of the end's scope. `Held` is the end's own flag in the record.
+template <class T, bool record<T>::*Held>
+class end {
+public:
+    end(end&& other) noexcept = default;
+    end& operator=(end&& other) noexcept {
+        if (this != &other) {
+            release();
+            shared_ = std::move(other.shared_);
+        }
+        return *this;
     }
-    shared->changed.notify_all();
-    shared.reset();
-}
+    ~end() { release(); }
+
+protected:
+    explicit end(std::shared_ptr<record<T>> shared) noexcept : shared_{std::move(shared)} {}
+    record<T>& shared() const noexcept { return *shared_; }
+
+private:
+    void release() noexcept {
+        if (!shared_) return;
+        {
+            std::lock_guard guard{shared_->lock};
+            (*shared_).*Held = false;
+        }
+        shared_->changed.notify_all();
+        shared_.reset();  // frees the record if the other end is gone too
+    }
+
+    std::shared_ptr<record<T>> shared_;
+};
 
 }  // namespace channel_detail
 
@@ -82,18 +104,10 @@ template <class T>
 class receiver;
 
 template <class T>
-class sender {
+class sender : channel_detail::end<T, &channel_detail::record<T>::sender_held> {
 public:
-    sender(sender&& other) noexcept = default;
-    sender& operator=(sender&& other) noexcept {
-        channel_detail::release(shared_, &channel_detail::record<T>::sender_held);
-        shared_ = std::move(other.shared_);
-        return *this;
-    }
-    ~sender() { channel_detail::release(shared_, &channel_detail::record<T>::sender_held); }
-
     std::variant<delivered, send_error<T>> send(T value) {
-        auto& r = *shared_;
+        auto& r = this->shared();
         std::unique_lock guard{r.lock};
         if (!r.receiver_held) return send_error<T>{std::move(value)};
         r.slot.emplace(std::move(value));
@@ -113,24 +127,14 @@ public:
 private:
     template <class U>
     friend std::pair<sender<U>, receiver<U>> make_channel();
-    explicit sender(std::shared_ptr<channel_detail::record<T>> shared) : shared_{std::move(shared)} {}
-
-    std::shared_ptr<channel_detail::record<T>> shared_;
+    using sender::end::end;
 };
 
 template <class T>
-class receiver {
+class receiver : channel_detail::end<T, &channel_detail::record<T>::receiver_held> {
 public:
-    receiver(receiver&& other) noexcept = default;
-    receiver& operator=(receiver&& other) noexcept {
-        channel_detail::release(shared_, &channel_detail::record<T>::receiver_held);
-        shared_ = std::move(other.shared_);
-        return *this;
-    }
-    ~receiver() { channel_detail::release(shared_, &channel_detail::record<T>::receiver_held); }
-
     std::variant<T, receive_error> receive() {
-        auto& r = *shared_;
+        auto& r = this->shared();
         std::unique_lock guard{r.lock};
         r.changed.wait(guard, [&] { return r.slot.has_value() || !r.sender_held; });
         // Woke because the sending end was released with nothing offered.
@@ -146,9 +150,7 @@ public:
 private:
     template <class U>
     friend std::pair<sender<U>, receiver<U>> make_channel();
-    explicit receiver(std::shared_ptr<channel_detail::record<T>> shared) : shared_{std::move(shared)} {}
-
-    std::shared_ptr<channel_detail::record<T>> shared_;
+    using receiver::end::end;
 };
 
 template <class T>

@@ -97,11 +97,38 @@ private:
 
 hit_count sum_of_counts(std::size_t n) { return n * (n + 1) / 2; }
 
+// The driver's collection on a thread of its own, once all its stand-ins are
+// launched, so that the test can move them meanwhile.
+class collecting {
+public:
+    explicit collecting(stand_ins& workers) : thread_{[this, &workers] { run(workers); }} {
+        while (workers.launched() < workers.size()) std::this_thread::yield();
+    }
+    ~collecting() { join(); }
+
+    void join() {
+        if (thread_.joinable()) thread_.join();
+    }
+    bool failed() const { return failed_; }
+    hit_count total() const { return total_; }
+
+private:
+    void run(stand_ins& workers) {
+        try {
+            total_ = pi::collect(workers.size(), workers.launcher());
+        } catch (const pi::thread_failure&) {
+            failed_ = true;
+        }
+    }
+
+    std::atomic<bool> failed_{false};
+    std::atomic<hit_count> total_{0};
+    std::thread thread_;
+};
+
 TEST(Collect, LastLaunchedFinishingFirstIsCollectedLast) {
     stand_ins workers{std::vector<bool>(16, false)};
-    std::atomic<hit_count> total{0};
-    std::thread driver{[&] { total = pi::collect(16, workers.launcher()); }};
-    while (workers.launched() < 16) std::this_thread::yield();
+    collecting driver{workers};
     workers.let_go(15);
     std::this_thread::sleep_for(settle);
     EXPECT_EQ(workers.of(15), outcome::sending) << "still blocked in its send";
@@ -109,7 +136,8 @@ TEST(Collect, LastLaunchedFinishingFirstIsCollectedLast) {
         workers.let_go(k);
     }
     driver.join();
-    EXPECT_EQ(total, sum_of_counts(16));
+    EXPECT_FALSE(driver.failed());
+    EXPECT_EQ(driver.total(), sum_of_counts(16));
     workers.finish();
     for (std::size_t k = 0; k < 16; ++k) EXPECT_EQ(workers.of(k), outcome::delivered) << k;
 }
@@ -119,21 +147,13 @@ TEST(Collect, AWorkerEndingEarlyFailsItsReceiveOnlyInItsTurn) {
     ends_early[3] = true;
     stand_ins workers{ends_early};
     CaptureStderr();
-    std::atomic<bool> failed{false};
-    std::thread driver{[&] {
-        try {
-            pi::collect(16, workers.launcher());
-        } catch (const pi::thread_failure&) {
-            failed = true;
-        }
-    }};
-    while (workers.launched() < 16) std::this_thread::yield();
+    collecting driver{workers};
     workers.let_go(3);
     std::this_thread::sleep_for(settle);
-    EXPECT_FALSE(failed) << "the driver waits on worker 0 first";
+    EXPECT_FALSE(driver.failed()) << "the driver waits on worker 0 first";
     for (std::size_t k = 0; k < 3; ++k) workers.let_go(k);
     driver.join();
-    EXPECT_TRUE(failed);
+    EXPECT_TRUE(driver.failed());
     workers.finish();
     for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(workers.of(k), outcome::delivered) << k;
     for (std::size_t k = 4; k < 16; ++k) EXPECT_EQ(workers.of(k), outcome::send_failed) << k;
@@ -148,19 +168,11 @@ TEST(Collect, TheAwaitedWorkerEndingEarlyWakesTheDriverAtOnce) {
     ends_early[0] = true;
     stand_ins workers{ends_early};
     CaptureStderr();
-    std::atomic<bool> failed{false};
-    std::thread driver{[&] {
-        try {
-            pi::collect(16, workers.launcher());
-        } catch (const pi::thread_failure&) {
-            failed = true;
-        }
-    }};
-    while (workers.launched() < 16) std::this_thread::yield();
+    collecting driver{workers};
     std::this_thread::sleep_for(settle);
     workers.let_go(0);
     driver.join();  // with every other stand-in still held back
-    EXPECT_TRUE(failed);
+    EXPECT_TRUE(driver.failed());
     workers.finish();
     GetCapturedStderr();
     for (std::size_t k = 1; k < 16; ++k) EXPECT_EQ(workers.of(k), outcome::send_failed) << k;
