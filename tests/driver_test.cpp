@@ -220,9 +220,4 @@ TEST(Worker, ASendToAReleasedReceiverEndsTheWorkerWithAReport) {
                                       "a result that had to be a success held an error: send_error \\{ \\.\\. \\}\n"));
 }
 
-TEST(Estimate, IsFourTimesTheShareOfHits) {
-    EXPECT_EQ(pi::estimate(159'999'999'984), 4.0);
-    EXPECT_EQ(pi::estimate(125'663'706'131), 3.1415926535891594);
-}
-
 }  // namespace

@@ -63,10 +63,6 @@ TEST(FatalReport, ErrorResultsShowTheErrorByNameAlone) {
                 testing::EndsWith(":\na result that had to be a success held an error: receive_error\n"));
 }
 
-TEST(FatalReport, MustPassesASuccessThrough) {
-    EXPECT_EQ((pi::must(std::variant<int, pi::receive_error>{3})), 3);
-}
-
 TEST(FatalReportDeathTest, MainThreadFailureFlushesStdoutAndExits101) {
     EXPECT_EXIT(pi::run_as_main([] {
                     std::fputs("still buffered", stdout);

@@ -163,19 +163,20 @@ TEST(SamplingPaths, CountExactlyAsTheScalarLoop) {
             points.push_back({mixed(seed), mixed(seed)});
         }
     }
-    std::vector<std::uint64_t> in_point_order;
-    for (const point_words& p : points) in_point_order.insert(in_point_order.end(), {p.x, p.y});
-    std::size_t next = 0;
-    auto replay = [&] { return in_point_order[next++]; };
-    const std::uint64_t scalar = pi::count_hits_from(replay, points.size());
+    // The plain scalar loop over the first `count` points, x before y.
+    auto scalar_hits = [&points](std::size_t count) {
+        std::size_t next = 0;
+        auto replay = [&] {
+            const point_words& p = points[next / 2];
+            return next++ % 2 == 0 ? p.x : p.y;
+        };
+        return pi::count_hits_from(replay, count);
+    };
 
     for (const pi::sampling_path* path : supported_paths()) {
         for (std::size_t count : {points.size(), std::size_t{7}, std::size_t{0}}) {
-            std::vector<point_words> some(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(count));
-            std::size_t again = 0;
-            auto replay_some = [&] { return in_point_order[again++]; };
-            const std::uint64_t expected = count == points.size() ? scalar : pi::count_hits_from(replay_some, count);
-            EXPECT_EQ(path->count_stored(laid_out_for(*path, some).data(), count), expected)
+            const std::vector<point_words> some(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(count));
+            EXPECT_EQ(path->count_stored(laid_out_for(*path, some).data(), count), scalar_hits(count))
                 << path->name << ", " << count << " points";
         }
     }
