@@ -4,35 +4,46 @@
 
 #include "sampling_kernel.hpp"
 
+#if defined(__aarch64__)
+#include <arm_neon.h>
+#endif
+
 namespace pi {
 
 #if defined(__x86_64__)
 extern const sampling_path avx512_path;  // sampler_avx512.cpp
 extern const sampling_path avx2_path;    // sampler_avx2.cpp
+#elif defined(__aarch64__)
+extern const sampling_path neon_sha3_path;  // sampler_neon_sha3.cpp
 #endif
-
-std::uint64_t count_hits_on_lane_0(lane_states& lanes, std::uint64_t points) {
-    std::uint64_t lane[4] = {lanes.s[0][0], lanes.s[1][0], lanes.s[2][0], lanes.s[3][0]};
-    auto next_word = [&lane] { return xoshiro256plus(lane); };
-    const std::uint64_t hits = count_hits_from(next_word, points);
-    for (int w = 0; w < 4; ++w) lanes.s[w][0] = lane[w];
-    return hits;
-}
-
-std::uint64_t count_hits_in_words(const std::uint64_t* words, std::uint64_t points) {
-    auto next_word = [&words] { return *words++; };
-    return count_hits_from(next_word, points);
-}
 
 namespace {
 
 bool always() noexcept { return true; }
 
-// The 128-bit vectors that every CPU of the architecture has: SSE2, NEON.
+#if defined(__aarch64__)
+// NEON converts 64-bit integers to double natively, and rotates by a shift
+// and a shift-right-and-insert.
+struct neon_ops : vector_ops<2> {
+    template <int K>
+    [[gnu::always_inline]] static word rotl(word w) {
+        return (word)vsriq_n_u64(vshlq_n_u64((uint64x2_t)w, K), (uint64x2_t)w, 64 - K);
+    }
+    template <int K>
+    [[gnu::always_inline]] static word xor_rotl(word a, word b) {
+        return rotl<K>(a ^ b);
+    }
+};
+#endif
+
+// The 128-bit vectors that every CPU of the architecture has: SSE2, which
+// converts no 64-bit integers, or NEON.
 #if defined(__x86_64__)
-constexpr sampling_path base_path = path_of<2, 4, convert_by_bits>("sse2", always);
+constexpr sampling_path base_path = path_of<bits_converting_ops<2>, 4>("sse2", always);
+#elif defined(__aarch64__)
+constexpr sampling_path base_path = path_of<neon_ops, 4>("neon", always);
 #else
-constexpr sampling_path base_path = path_of<2, 4, convert_by_bits>("vector128", always);
+constexpr sampling_path base_path = path_of<bits_converting_ops<2>, 4>("vector128", always);
 #endif
 constexpr sampling_path scalar_path{"scalar", always, count_hits_on_lane_0, count_hits_in_words, 1, 1};
 
@@ -40,6 +51,8 @@ constexpr std::array paths = {
 #if defined(__x86_64__)
     &avx512_path,
     &avx2_path,
+#elif defined(__aarch64__)
+    &neon_sha3_path,
 #endif
     &base_path,
     &scalar_path,

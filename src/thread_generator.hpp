@@ -1,6 +1,6 @@
 #pragma once
 // The calling thread's own random generator: `generator_lanes` independent
-// xoshiro256+ streams, each seeded on its own.
+// xoroshiro128+ streams, each seeded on its own.
 //
 // One instance per thread, created at the thread's first call and seeded from
 // the operating system's random source, getrandom(2). No seed is stored, shown
@@ -21,7 +21,7 @@ inline constexpr std::size_t generator_lanes = 32;
 
 // Word w of lane j's state is s[w][j], so that a vector of lanes loads at once.
 struct alignas(64) lane_states {
-    std::uint64_t s[4][generator_lanes];
+    std::uint64_t s[2][generator_lanes];
 };
 
 lane_states& thread_generator();

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "sampling_kernel.hpp"
+#include "scalar_loop.hpp"
 #include "thread_generator.hpp"
-#include "xoshiro256plus.hpp"
+#include "xoroshiro128plus.hpp"
 
 namespace {
 
@@ -71,17 +72,16 @@ TEST(Draw, TakesTheTop53BitsExactly) {
     EXPECT_EQ(pi::draw_from((std::uint64_t{1} << 63) | (std::uint64_t{1} << 11)), 0.5 + 0x1.0p-53);
 }
 
-// Every way the sampling paths turn a word into a scaled draw, here on the
+// Both ways the sampling paths turn a word into a scaled draw, here on the
 // baseline's vectors (the conversion does not depend on the width).
-template <int Lanes, class Convert>
+template <class Ops>
 void expect_scaled_draws(const std::vector<std::uint64_t>& words, const char* how) {
-    for (std::size_t first = 0; first + Lanes <= words.size(); first += Lanes) {
-        typename pi::vector_of<Lanes>::word word;
-        for (int lane = 0; lane < Lanes; ++lane) word[lane] = words[first + lane];
-        const auto scaled = Convert::template scaled<Lanes>(word);
-        for (int lane = 0; lane < Lanes; ++lane) {
-            EXPECT_EQ(scaled[lane], pi::draw_from(word[lane]) * 0x1.0p53) << how << ", " << Lanes << " lanes, "
-                                                                          << word[lane];
+    for (std::size_t first = 0; first + Ops::lanes <= words.size(); first += Ops::lanes) {
+        typename Ops::word word;
+        for (int lane = 0; lane < Ops::lanes; ++lane) word[lane] = words[first + lane];
+        const auto scaled = Ops::scaled(word);
+        for (int lane = 0; lane < Ops::lanes; ++lane) {
+            EXPECT_EQ(scaled[lane], pi::draw_from(word[lane]) * 0x1.0p53) << how << ", " << word[lane];
         }
     }
 }
@@ -90,8 +90,8 @@ TEST(Draw, EveryConversionTakesTheSame53Bits) {
     const std::vector<std::uint64_t> words = {0, ~std::uint64_t{0}, std::uint64_t{1} << 63, (std::uint64_t{1} << 63) - 1,
                                               std::uint64_t{1} << 11, (std::uint64_t{1} << 11) - 1,
                                               0x8000000000000800u, 0x7FFFFFFFFFFFF800u};
-    expect_scaled_draws<2, pi::convert_by_bits>(words, "by bits");
-    expect_scaled_draws<2, pi::convert_natively>(words, "natively");
+    expect_scaled_draws<pi::bits_converting_ops<2>>(words, "by bits");
+    expect_scaled_draws<pi::vector_ops<2>>(words, "natively");
 }
 
 TEST(CountHits, CountsEachPairOfWordsAsOnePoint) {
@@ -182,7 +182,7 @@ TEST(SamplingPaths, CountExactlyAsTheScalarLoop) {
     }
 }
 
-// Every lane of a path is one xoshiro256+ stream, run as the scalar loop runs
+// Every lane of a path is one xoroshiro128+ stream, run as the scalar loop runs
 // it; the points a round cannot take come from lane 0.
 TEST(SamplingPaths, EachLaneIsTheScalarGeneratorsStream) {
     std::uint64_t seed = 2;
@@ -197,15 +197,15 @@ TEST(SamplingPaths, EachLaneIsTheScalarGeneratorsStream) {
             std::uint64_t expected_hits = 0;
             for (std::size_t lane = 0; lane < pi::generator_lanes; ++lane) {
                 if (lane >= per_round) break;
-                std::uint64_t s[4] = {start.s[0][lane], start.s[1][lane], start.s[2][lane], start.s[3][lane]};
-                auto next_word = [&s] { return pi::xoshiro256plus(s); };
+                std::uint64_t s[2] = {start.s[0][lane], start.s[1][lane]};
+                auto next_word = [&s] { return pi::xoroshiro128plus(s); };
                 expected_hits += pi::count_hits_from(next_word, points / per_round);
                 if (lane == 0) expected_hits += pi::count_hits_from(next_word, points % per_round);
-                for (int w = 0; w < 4; ++w) expected.s[w][lane] = s[w];
+                for (int w = 0; w < 2; ++w) expected.s[w][lane] = s[w];
             }
             pi::lane_states lanes = start;
             EXPECT_EQ(path->count(lanes, points), expected_hits) << path->name << ", " << points << " points";
-            for (int w = 0; w < 4; ++w)
+            for (int w = 0; w < 2; ++w)
                 for (std::size_t lane = 0; lane < pi::generator_lanes; ++lane)
                     EXPECT_EQ(lanes.s[w][lane], expected.s[w][lane]) << path->name << ", lane " << lane;
         }
