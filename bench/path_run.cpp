@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     if (chosen == nullptr) {
         std::fprintf(stderr, "usage: path_run PATH [POINTS_PER_THREAD [THREADS]]; PATH, supported here, is one of:");
         for (const pi::sampling_path* path : pi::sampling_paths())
-            if (path->supported()) std::fprintf(stderr, " %.*s", static_cast<int>(path->name.size()), path->name.data());
+            if (path->supported())
+                std::fprintf(stderr, " %.*s", static_cast<int>(path->name.size()), path->name.data());
         std::fprintf(stderr, "\n");
         return 2;
     }

@@ -52,8 +52,11 @@ Value must(std::variant<Value, Error> result, position at = {}) {
 [[noreturn]] void end_failed_main() noexcept;
 
 // The top of the main thread: 0 when body returns, else the process ends with 101.
+// Nothing but thread_failure leaves a body: allocation failures abort, and no
+// other error is thrown. Anything else would be a broken invariant, which
+// noexcept turns into std::terminate.
 template <std::invocable Body>
-int run_as_main(Body&& body) noexcept {
+int run_as_main(Body&& body) noexcept {  // NOLINT(bugprone-exception-escape): see above
     try {
         std::forward<Body>(body)();
         return 0;

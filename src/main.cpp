@@ -22,9 +22,7 @@
 
 namespace pi {
 
-void worker(sender<hit_count> result, std::uint64_t points) {
-    must(result.send(count_hits(points)));
-}
+void worker(sender<hit_count> result, std::uint64_t points) { must(result.send(count_hits(points))); }
 
 receiver<hit_count> cal() {
     auto [result, receipt] = make_channel<hit_count>();
@@ -49,7 +47,7 @@ double estimate(hit_count total) { return static_cast<double>(total) / divisor *
 
 }  // namespace pi
 
-int main() {
+int main() {  // NOLINT(bugprone-exception-escape): run_as_main lets nothing out
     return pi::run_as_main([] {
         const pi::hit_count total = pi::collect(pi::worker_count, pi::cal);
         pi::print_line(pi::output_line{pi::estimate(total)});

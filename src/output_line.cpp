@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <charconv>
+#include <csignal>
 #include <string>
 
 #include "fatal.hpp"
@@ -12,8 +12,8 @@
 namespace pi {
 
 output_line::output_line(double value) noexcept {
-    const auto end = std::to_chars(chars_.data(), chars_.data() + chars_.size() - 1, value,
-                                   std::chars_format::fixed).ptr;
+    const auto end =
+        std::to_chars(chars_.data(), chars_.data() + chars_.size() - 1, value, std::chars_format::fixed).ptr;
     *end = '\n';
     size_ = static_cast<std::size_t>(end - chars_.data()) + 1;
 }

@@ -28,8 +28,7 @@ struct position {
     constexpr position(std::source_location at = std::source_location::current()) noexcept
         : file{at.file_name()}, line{at.line()}, column{at.column()} {}
 #else
-    constexpr position(const char* file_name = __builtin_FILE(),
-                       std::uint_least32_t line_number = __builtin_LINE(),
+    constexpr position(const char* file_name = __builtin_FILE(), std::uint_least32_t line_number = __builtin_LINE(),
                        std::uint_least32_t column_number = __builtin_COLUMN()) noexcept
         : file{file_name}, line{line_number}, column{column_number} {}
 #endif

@@ -16,12 +16,12 @@ namespace {
 bool supported() noexcept { return __builtin_cpu_supports("avx2"); }
 
 struct avx2_ops : bits_converting_ops<4> {
-    typedef unsigned char bytes __attribute__((vector_size(32)));
+    using bytes [[gnu::vector_size(32)]] = unsigned char;
 
     // Byte i of the result is byte i - K/8 of the same 64-bit lane.
     template <int K, std::size_t... I>
     [[gnu::always_inline]] static word rotl_bytes(word w, std::index_sequence<I...>) {
-        const bytes b = (bytes)w;
+        const auto b = (bytes)w;
         return (word)__builtin_shufflevector(b, b, ((I & ~7u) | ((I + 8 - K / 8) & 7u))...);
     }
     template <int K>

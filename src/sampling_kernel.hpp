@@ -41,9 +41,9 @@ namespace {
 
 template <int Lanes>
 struct vector_of {
-    typedef std::uint64_t word __attribute__((vector_size(8 * Lanes)));
-    typedef std::int64_t sign __attribute__((vector_size(8 * Lanes)));
-    typedef double real __attribute__((vector_size(8 * Lanes)));
+    using word [[gnu::vector_size(8 * Lanes)]] = std::uint64_t;
+    using sign [[gnu::vector_size(8 * Lanes)]] = std::int64_t;
+    using real [[gnu::vector_size(8 * Lanes)]] = double;
 };
 
 // Where the instruction set converts 64-bit integers to double by one
@@ -150,7 +150,7 @@ std::uint64_t count_hits_in_stored_words(const std::uint64_t* stored, std::uint6
 // The sampling path of one instruction set, for the table in sampler.cpp.
 template <class Ops, int Interleave>
 constexpr sampling_path path_of(std::string_view name, bool (*supported)() noexcept) {
-    return {name, supported, count_hits_on_lanes<Ops, Interleave>, count_hits_in_stored_words<Ops, Interleave>,
+    return {name,       supported, count_hits_on_lanes<Ops, Interleave>, count_hits_in_stored_words<Ops, Interleave>,
             Ops::lanes, Interleave};
 }
 

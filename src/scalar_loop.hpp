@@ -16,9 +16,7 @@ namespace pi {
 namespace {
 
 // A draw k * 2^-53 from the top 53 bits of a 64-bit word: exact, in [0, 1 - 2^-53].
-constexpr double draw_from(std::uint64_t word) noexcept {
-    return static_cast<double>(word >> 11) * 0x1.0p-53;
-}
+constexpr double draw_from(std::uint64_t word) noexcept { return static_cast<double>(word >> 11) * 0x1.0p-53; }
 
 // s = x*x + y*y with each square and the sum rounded on its own (the build
 // forbids contraction into fused multiply-add). The correctly rounded square

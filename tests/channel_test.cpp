@@ -90,10 +90,14 @@ TEST(Channel, ReleasesAfterTheHandOverDisturbNeitherSide) {
         std::optional<std::variant<pi::delivered, pi::send_error<int>>> sent;
         std::thread sending{[&, tx = std::move(tx)]() mutable {
             sent = tx.send(5);
-            if (!receiver_released_first) { auto gone = std::move(tx); }
+            if (!receiver_released_first) {
+                auto gone = std::move(tx);
+            }
         }};
         auto got = rx.receive();
-        if (receiver_released_first) { auto gone = std::move(rx); }
+        if (receiver_released_first) {
+            auto gone = std::move(rx);
+        }
         sending.join();
         EXPECT_EQ(std::get<int>(got), 5);
         EXPECT_TRUE(std::holds_alternative<pi::delivered>(*sent)) << receiver_released_first;

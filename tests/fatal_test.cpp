@@ -50,8 +50,8 @@ TEST(FatalReport, ErrorResultsShowTheErrorByNameAlone) {
     auto [tx, rx] = pi::make_channel<std::uint64_t>();
     { auto gone = std::move(rx); }
     const std::string send_report = report_of([&sending = tx] { pi::must(sending.send(7'853'981'633)); });
-    EXPECT_THAT(send_report, testing::EndsWith(
-                                 ":\na result that had to be a success held an error: send_error { .. }\n"));
+    EXPECT_THAT(send_report,
+                testing::EndsWith(":\na result that had to be a success held an error: send_error { .. }\n"));
     EXPECT_THAT(send_report, testing::Not(testing::HasSubstr("7853981633")));
 
     auto [tx2, rx2] = pi::make_channel<std::uint64_t>();
@@ -74,7 +74,12 @@ TEST(FatalReportDeathTest, MainThreadFailureFlushesStdoutAndExits101) {
 TEST(FatalReport, WorkerFailureEndsOnlyThatThread) {
     CaptureStderr();
     bool after = false;
-    std::thread{[&] { pi::run_as_worker([&] { pi::fail("only me"); after = true; }); }}.join();
+    std::thread{[&] {
+        pi::run_as_worker([&] {
+            pi::fail("only me");
+            after = true;
+        });
+    }}.join();
     EXPECT_THAT(GetCapturedStderr(), testing::EndsWith(":\nonly me\n"));
     EXPECT_FALSE(after);
 }
@@ -92,7 +97,7 @@ TEST(AllocationFailureDeathTest, ReportsTheSizeAndAborts) {
 TEST(AllocationFailure, NothrowFormsStillReturnNull) {
     constexpr std::size_t huge = std::numeric_limits<std::size_t>::max() / 2;
     EXPECT_EQ(::operator new(huge, std::nothrow), nullptr);
-    EXPECT_EQ(::operator new(huge, std::align_val_t{64}, std::nothrow), nullptr);
+    EXPECT_EQ(::operator new (huge, std::align_val_t{64}, std::nothrow), nullptr);
 }
 
 }  // namespace

@@ -1,16 +1,14 @@
 #include "output_line.hpp"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "fatal.hpp"
-
 #include "main.hpp"
 
 namespace {
@@ -51,8 +49,10 @@ print_outcome print_to(int target) {
     std::fflush(stdout);
     testing::internal::CaptureStderr();  // first, so that its file cannot take the place of stdout
     const int saved = dup(STDOUT_FILENO);
-    if (target < 0) close(STDOUT_FILENO);
-    else dup2(target, STDOUT_FILENO);
+    if (target < 0)
+        close(STDOUT_FILENO);
+    else
+        dup2(target, STDOUT_FILENO);
     bool failed = false;
     try {
         pi::print_line(pi::output_line{3.5});

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -48,13 +49,15 @@ std::vector<sock_filter> filter_for(const char* service) {
     if (std::strcmp(service, "random") == 0) {
         program.insert(program.end(), {unless_equal(__NR_getrandom), error(ENOSYS)});
     } else if (std::strcmp(service, "threads") == 0) {
-        program.insert(program.end(), {
-            unless_equal(__NR_clone3), error(ENOSYS),
+        const sock_filter refuse_threads[] = {
+            unless_equal(__NR_clone3),
+            error(ENOSYS),
             BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 0, 3),
             load(offsetof(seccomp_data, args[0])),  // the low half of the flags
             BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, CLONE_THREAD, 0, 1),
             error(EAGAIN),
-        });
+        };
+        program.insert(program.end(), std::begin(refuse_threads), std::end(refuse_threads));
     } else {
         return {};
     }

@@ -37,8 +37,7 @@ const boundary_case boundary_cases[] = {
 
 TEST(HitTest, BoundaryTable) {
     EXPECT_EQ(0.6 * 0.6 + 0.8 * 0.8, 1.0);
-    EXPECT_EQ(boundary_cases[2].x * boundary_cases[2].x + boundary_cases[2].y * boundary_cases[2].y,
-              1.0 + ulp_of_one);
+    EXPECT_EQ(boundary_cases[2].x * boundary_cases[2].x + boundary_cases[2].y * boundary_cases[2].y, 1.0 + ulp_of_one);
     EXPECT_EQ(boundary_cases[3].x * boundary_cases[3].x + boundary_cases[3].y * boundary_cases[3].y,
               1.0 + 2 * ulp_of_one);
     for (const auto& c : boundary_cases) {
@@ -87,9 +86,14 @@ void expect_scaled_draws(const std::vector<std::uint64_t>& words, const char* ho
 }
 
 TEST(Draw, EveryConversionTakesTheSame53Bits) {
-    const std::vector<std::uint64_t> words = {0, ~std::uint64_t{0}, std::uint64_t{1} << 63, (std::uint64_t{1} << 63) - 1,
-                                              std::uint64_t{1} << 11, (std::uint64_t{1} << 11) - 1,
-                                              0x8000000000000800u, 0x7FFFFFFFFFFFF800u};
+    const std::vector<std::uint64_t> words = {0,
+                                              ~std::uint64_t{0},
+                                              std::uint64_t{1} << 63,
+                                              (std::uint64_t{1} << 63) - 1,
+                                              std::uint64_t{1} << 11,
+                                              (std::uint64_t{1} << 11) - 1,
+                                              0x8000000000000800u,
+                                              0x7FFFFFFFFFFFF800u};
     expect_scaled_draws<pi::bits_converting_ops<2>>(words, "by bits");
     expect_scaled_draws<pi::vector_ops<2>>(words, "natively");
 }
@@ -97,8 +101,8 @@ TEST(Draw, EveryConversionTakesTheSame53Bits) {
 TEST(CountHits, CountsEachPairOfWordsAsOnePoint) {
     // Words as draws: (0, 0) hit, (largest, largest) miss, (0.6, 0.8) hit.
     const std::uint64_t largest = ~std::uint64_t{0};
-    const std::vector<std::uint64_t> words = {0, 0, largest, largest, 5404319552844595ull << 11,
-                                              7205759403792794ull << 11};
+    const std::vector<std::uint64_t> words = {
+        0, 0, largest, largest, 5404319552844595ull << 11, 7205759403792794ull << 11};
     std::size_t next = 0;
     auto replay = [&] { return words[next++]; };
     EXPECT_EQ(pi::count_hits_from(replay, 3), 2u);
@@ -149,7 +153,9 @@ std::vector<const pi::sampling_path*> supported_paths() {
 TEST(SamplingPaths, CountExactlyAsTheScalarLoop) {
     // The boundary points, each word with random bits below the 53 that count.
     std::uint64_t seed = 1;
-    auto word_of = [&](double draw) { return static_cast<std::uint64_t>(draw * 0x1.0p53) << 11 | (mixed(seed) & 0x7FF); };
+    auto word_of = [&](double draw) {
+        return static_cast<std::uint64_t>(draw * 0x1.0p53) << 11 | (mixed(seed) & 0x7FF);
+    };
     std::vector<point_words> points;
     for (std::size_t p = 0; p < 100'003; ++p) {
         if (p % 97 == 0) {
@@ -157,7 +163,8 @@ TEST(SamplingPaths, CountExactlyAsTheScalarLoop) {
             points.push_back({word_of(c.x), word_of(c.y)});
         } else if (p % 89 == 0) {
             const double x = draw_of(mixed(seed) >> 11);  // and a y a few ulps either side of the circle
-            const double y = std::sqrt(1.0 - x * x) + static_cast<double>(static_cast<int>(mixed(seed) % 9) - 4) * 0x1.0p-53;
+            const double y =
+                std::sqrt(1.0 - x * x) + static_cast<double>(static_cast<int>(mixed(seed) % 9) - 4) * 0x1.0p-53;
             points.push_back({word_of(x), word_of(std::min(y, 1.0 - 0x1.0p-53))});
         } else {
             points.push_back({mixed(seed), mixed(seed)});
