@@ -1,0 +1,62 @@
+# Installing the command, and its Debian package.
+#
+# `cmake --install <build> --prefix <dir>` puts the command in bin/, its
+# manual page in share/man/man1/, and the licence, the README, the package's
+# copyright file and its changelog in share/doc/montecarlo-pi/. Nothing else is
+# installed: no tests, no benchmarks, no tools. `cpack -G DEB` in the build
+# folder makes the package of the same files under /usr.
+
+include(GNUInstallDirs)
+
+install(TARGETS montecarlo-pi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The manual page and the changelog are installed gzipped, without a time
+# stamp (gzip -n), so that the same sources make the same package.
+file(STRINGS packaging/changelog pi_changelog_head LIMIT_COUNT 1)
+if(NOT pi_changelog_head MATCHES "^montecarlo-pi \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog starts with '${pi_changelog_head}': "
+                      "its newest entry must be for version ${PROJECT_VERSION}, the project's")
+endif()
+configure_file(packaging/montecarlo-pi.1 montecarlo-pi.1 @ONLY)
+add_custom_command(
+  OUTPUT montecarlo-pi.1.gz changelog.gz
+  COMMAND gzip -9 -n -c montecarlo-pi.1 > montecarlo-pi.1.gz
+  COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > changelog.gz
+  DEPENDS ${CMAKE_BINARY_DIR}/montecarlo-pi.1 ${CMAKE_SOURCE_DIR}/packaging/changelog
+  COMMENT "Compressing the manual page and the changelog")
+add_custom_target(compressed_docs ALL DEPENDS montecarlo-pi.1.gz changelog.gz)
+
+install(FILES ${CMAKE_BINARY_DIR}/montecarlo-pi.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES LICENSE README.md packaging/copyright ${CMAKE_BINARY_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(PI_PACKAGE_MAINTAINER "The montecarlo-pi developers <maintainers@users.noreply.c-seed-e229fdae.example>"
+    CACHE STRING "The Debian package's Maintainer field")
+
+set(CPACK_PACKAGE_NAME montecarlo-pi)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The montecarlo-pi developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "estimate pi by Monte Carlo sampling on every core")
+set(CPACK_PACKAGE_DESCRIPTION
+    "montecarlo-pi starts sixteen worker threads that each draw 9,999,999,999
+random points in the unit square and count those in the quarter disc, then
+prints 4 x hits / points as the shortest decimal that reads back as the same
+double. A run keeps every core busy for a while: it serves as a CPU workout.
+.
+The sampling loop uses the widest vector instructions the processor has
+(AVX-512, AVX2 or SSE2 on x86-64; NEON, with SHA3 where present, on 64-bit
+ARM) and counts exactly as a plain scalar loop would. The program takes no
+options and reads no input.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PI_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # Depends from dpkg-shlibdeps
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # name_version_architecture.deb, the architecture from dpkg
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+
+include(CPack)
