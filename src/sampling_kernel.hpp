@@ -46,8 +46,9 @@ struct vector_of {
     using real [[gnu::vector_size(8 * Lanes)]] = double;
 };
 
-// Where the instruction set converts 64-bit integers to double by one
-// instruction (AVX-512 DQ, NEON), and counts by a compare and a subtract.
+// What plain vector code gives: the generator's plain bit operations, the
+// conversion as one instruction where the instruction set converts 64-bit
+// integers (AVX-512 DQ, NEON), and the count as a compare and a subtract.
 template <int Lanes>
 struct vector_ops : plain_bit_ops {
     static constexpr int lanes = Lanes;
