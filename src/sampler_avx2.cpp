@@ -1,4 +1,4 @@
-// The sampling loop for CPUs with AVX2: four lanes a vector, two vectors a
+// The sampling loop for CPUs with AVX2: four lanes a vector, three vectors a
 // round. Built with -mavx2 and run only once the CPU is known to have it.
 //
 // AVX2 has no 64-bit rotate: one by whole bytes is a byte shuffle, the others
