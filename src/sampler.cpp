@@ -29,10 +29,6 @@ struct neon_ops : vector_ops<2> {
     [[gnu::always_inline]] static word rotl(word w) {
         return (word)vsriq_n_u64(vshlq_n_u64((uint64x2_t)w, K), (uint64x2_t)w, 64 - K);
     }
-    template <int K>
-    [[gnu::always_inline]] static word xor_rotl(word a, word b) {
-        return rotl<K>(a ^ b);
-    }
 };
 #endif
 

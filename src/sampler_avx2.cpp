@@ -31,10 +31,6 @@ struct avx2_ops : bits_converting_ops<4> {
         else
             return plain_bit_ops::rotl<K>(w);
     }
-    template <int K>
-    [[gnu::always_inline]] static word xor_rotl(word a, word b) {
-        return rotl<K>(a ^ b);
-    }
 };
 
 }  // namespace

@@ -22,7 +22,7 @@
 // struct of static operations on its vectors; vector_ops is what plain vector
 // code gives, and an instruction set replaces only what it has a better
 // instruction for:
-//   rotl<K>(w), xor_rotl<K>(a, b), xor3(a, b, c)
+//   rotl<K>(w), xor3(a, b, c), and optionally xor_rotl<K>(a, b)
 //                         the generator's bit operations (xoroshiro128plus.hpp)
 //   scaled(w)             k = w >> 11 as a double, exactly: the draw times 2^53
 //   counted(hits, s, limit)
