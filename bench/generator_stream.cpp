@@ -34,16 +34,19 @@ int main() {
     std::fprintf(stderr, "generator_stream: %.*s order, %u lanes x %u vectors\n", static_cast<int>(path.name.size()),
                  path.name.data(), path.lanes, path.interleave);
     pi::lane_states& lanes = pi::thread_generator();
-    std::uint64_t block[4096];  // a whole number of rounds for every path
+    // Whole rounds only: a round is 2 * lanes * interleave words (24 for
+    // avx2, so no power of two holds a whole number of them).
+    const std::size_t round = 2 * std::size_t{path.lanes} * path.interleave;
+    std::uint64_t block[4096];
     for (;;) {
         std::size_t i = 0;
-        while (i < std::size(block)) {
+        while (i + round <= std::size(block)) {
             for (unsigned vector = 0; vector < path.interleave; ++vector) {
                 const unsigned first = vector * path.lanes;
                 for (unsigned lane = first; lane < first + path.lanes; ++lane) block[i++] = step(lanes, lane);  // x
                 for (unsigned lane = first; lane < first + path.lanes; ++lane) block[i++] = step(lanes, lane);  // y
             }
         }
-        if (std::fwrite(block, sizeof block, 1, stdout) != 1) return 0;  // the reader has gone
+        if (std::fwrite(block, sizeof block[0], i, stdout) != i) return 0;  // the reader has gone
     }
 }
