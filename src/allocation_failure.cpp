@@ -1,17 +1,19 @@
 // Running out of memory ends the process at once.
 //
 // Every allocation through operator new that cannot be met writes
-// "memory allocation of <N> bytes failed" to standard error and aborts: no
-// scope is unwound, no exit handler runs, and what stdout still buffers is
-// lost. The nothrow forms keep their contract and return null.
-
-#include <unistd.h>
+// "memory allocation of <N> bytes failed" to standard error and ends the
+// process through the system's fail-fast service (os_memory.hpp): no scope is
+// unwound, no exit handler runs, and what stdout still buffers is lost. The
+// nothrow forms keep their contract and return null.
 
 #include <charconv>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 #include <string_view>
+
+#include "os_memory.hpp"
+#include "os_streams.hpp"
 
 namespace {
 
@@ -22,16 +24,14 @@ namespace {
     constexpr std::string_view tail = " bytes failed\n";
     tail.copy(text + length, tail.size());
     length += tail.size();
-    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, text, length);
-    std::abort();
+    pi::write_standard_error({text, length});
+    pi::end_process_at_once();
 }
 
 void* allocate(std::size_t size) noexcept { return std::malloc(size == 0 ? 1 : size); }
 
 void* allocate(std::size_t size, std::align_val_t alignment) noexcept {
-    const auto align = static_cast<std::size_t>(alignment);
-    const std::size_t rounded = (size + align - 1) / align * align;  // aligned_alloc wants a multiple
-    return rounded < size ? nullptr : std::aligned_alloc(align, rounded == 0 ? align : rounded);
+    return pi::allocate_aligned(size, static_cast<std::size_t>(alignment));
 }
 
 template <class... Alignment>
@@ -60,11 +60,11 @@ void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { pi::release_aligned(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { pi::release_aligned(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { pi::release_aligned(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { pi::release_aligned(memory); }
 void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept { pi::release_aligned(memory); }
+void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept { pi::release_aligned(memory); }

@@ -3,29 +3,37 @@
 //
 // The new thread has the thread facility's default settings (no name, the
 // default stack size) and runs `body`, which it owns, under run_as_worker():
-// a failure in it ends that thread alone. The handle is released at once; the
-// thread's records are freed by whichever of the two lets go of them last.
+// a failure in it ends that thread alone. The handle is released at once
+// (os_thread.hpp); the body is destroyed when the thread has run it.
 //
 // If the operating system refuses the thread, `body` is destroyed unrun,
 // releasing what it owns, and the calling thread fails with
 // "failed to spawn thread: <the system's error>".
 
 #include <concepts>
-#include <system_error>
-#include <thread>
+#include <memory>
 #include <utility>
 
 #include "fatal.hpp"
+#include "os_thread.hpp"
 
 namespace pi {
 
+// The new thread's entry: it takes over the body that spawn_detached made.
+template <std::invocable Body>
+void run_detached(void* data) noexcept {
+    const std::unique_ptr<Body> body{static_cast<Body*>(data)};
+    run_as_worker(*body);
+}
+
 template <std::invocable Body>
 void spawn_detached(Body body) {
-    try {
-        std::thread{[body = std::move(body)]() mutable noexcept { run_as_worker(body); }}.detach();
-    } catch (const std::system_error& refused) {
-        fail("failed to spawn thread: " + os_error_text(refused.code().value()));
+    auto owned = std::make_unique<Body>(std::move(body));
+    if (const int refused = start_detached_thread(run_detached<Body>, owned.get()); refused != 0) {
+        owned.reset();
+        fail("failed to spawn thread: " + os_error_text(refused));
     }
+    static_cast<void>(owned.release());  // the new thread's now
 }
 
 }  // namespace pi

@@ -1,13 +1,10 @@
 #include "output_line.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <string>
 
 #include "fatal.hpp"
+#include "os_streams.hpp"
 
 namespace pi {
 
@@ -19,17 +16,8 @@ output_line::output_line(double value) noexcept {
 }
 
 void print_line(const output_line& line) {
-    // A reader that has gone is a failed write like any other, reported as
-    // such, not a silent end by SIGPIPE.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::string_view rest = line.text();
-    while (!rest.empty()) {
-        const ssize_t written = ::write(STDOUT_FILENO, rest.data(), rest.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0 && errno == EBADF) return;
-        if (written < 0) fail("failed printing to stdout: " + os_error_text(errno));
-        rest.remove_prefix(static_cast<std::size_t>(written));
-    }
+    if (const int error = write_standard_output(line.text()); error != 0)
+        fail("failed printing to stdout: " + os_error_text(error));
 }
 
 }  // namespace pi

@@ -7,10 +7,11 @@
 // for a value below 1, "0" for zero.
 //
 // print_line() hands the whole line to the operating system in one write
-// before it returns. With no valid standard output (EBADF) the line is dropped
-// and that counts as done. Any other error, a reader that has gone among them
-// (SIGPIPE is ignored from the print on), fails the calling thread with
-// "failed printing to stdout: <the system's error>".
+// before it returns (os_streams.hpp). With no valid standard output (EBADF on
+// Linux; no handle, or an invalid one, on Windows) the line is dropped and
+// that counts as done. Any other error, a reader that has gone among them,
+// fails the calling thread with "failed printing to stdout: <the system's
+// error>".
 
 #include <array>
 #include <cstddef>

@@ -1,24 +1,18 @@
 #include "thread_generator.hpp"
 
-#include <sys/random.h>
-
-#include <cerrno>
+#include <cstddef>
+#include <span>
 
 #include "fatal.hpp"
+#include "os_random.hpp"
 
 namespace pi {
 namespace {
 
 lane_states seeded_from_os() {
     lane_states lanes;
-    auto* bytes = reinterpret_cast<unsigned char*>(&lanes.s);
-    std::size_t filled = 0;
-    while (filled < sizeof lanes.s) {
-        const ssize_t got = ::getrandom(bytes + filled, sizeof lanes.s - filled, 0);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) fail("thread-local random generator failed to initialise: " + os_error_text(errno));
-        filled += static_cast<std::size_t>(got);
-    }
+    if (const int error = fill_from_os_random(std::as_writable_bytes(std::span{lanes.s})); error != 0)
+        fail("thread-local random generator failed to initialise: " + os_error_text(error));
     return lanes;
 }
 

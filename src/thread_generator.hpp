@@ -3,8 +3,8 @@
 // xoroshiro128+ streams, each seeded on its own.
 //
 // One instance per thread, created at the thread's first call and seeded from
-// the operating system's random source, getrandom(2). No seed is stored, shown
-// or accepted, so no run can be repeated. The instance lives in the thread's
+// the operating system's cryptographic random source (os_random.hpp). No seed
+// is stored, shown or accepted, so no run can be repeated. The instance lives in the thread's
 // own storage, on cache lines of its own: no other thread reads or writes it,
 // and using it takes no lock.
 //

@@ -1,0 +1,34 @@
+#pragma once
+// The Windows system calls under the platform layer, each one taken as a
+// parameter by the piece that makes it, so that a test in the process can
+// stand in for the system and refuse it (there is no LD_PRELOAD on Windows).
+// The program itself calls os_thread.hpp, os_random.hpp and os_streams.hpp,
+// which pass the real calls. Windows builds only.
+
+#include <windows.h>
+// After windows.h, which it needs.
+#include <bcrypt.h>
+
+#include <span>
+#include <string_view>
+
+#include "os_thread.hpp"
+
+namespace pi::windows {
+
+// CreateThread's signature; the stand-in reports a refusal as the system
+// does, with SetLastError() and a null handle.
+using create_thread_call = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD,
+                                           LPDWORD);
+int start_detached_thread(create_thread_call create_thread, thread_entry entry, void* data) noexcept;
+
+// BCryptGenRandom's signature.
+using generate_random_call = NTSTATUS(WINAPI*)(BCRYPT_ALG_HANDLE, PUCHAR, ULONG, ULONG);
+int fill_from_os_random(generate_random_call generate, std::span<std::byte> bytes) noexcept;
+
+// WriteFile's signature; `output` is what GetStdHandle(STD_OUTPUT_HANDLE)
+// gave.
+using write_file_call = BOOL(WINAPI*)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
+int write_standard_output(HANDLE output, write_file_call write_file, std::string_view text) noexcept;
+
+}  // namespace pi::windows
