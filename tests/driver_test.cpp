@@ -18,6 +18,7 @@
 #include "detached_thread.hpp"
 #include "fatal.hpp"
 #include "main.hpp"
+#include "pattern_matchers.hpp"
 
 namespace {
 
@@ -159,8 +160,8 @@ TEST(Collect, AWorkerEndingEarlyFailsItsReceiveOnlyInItsTurn) {
     for (std::size_t k = 4; k < 16; ++k) EXPECT_EQ(workers.of(k), outcome::send_failed) << k;
     const std::string reports = GetCapturedStderr();
     EXPECT_THAT(reports, testing::HasSubstr("stand-in ended early\n"));
-    EXPECT_THAT(reports, testing::ContainsRegex("thread '<unnamed>' failed at src/main.cpp:[0-9]+:[0-9]+:\n"
-                                                "a result that had to be a success held an error: receive_error\n"));
+    EXPECT_THAT(reports, pi_test::ContainsPattern("thread '<unnamed>' failed at src/main.cpp:[0-9]+:[0-9]+:\n"
+                                                  "a result that had to be a success held an error: receive_error\n"));
 }
 
 TEST(Collect, TheAwaitedWorkerEndingEarlyWakesTheDriverAtOnce) {
@@ -215,9 +216,10 @@ TEST(Worker, ASendToAReleasedReceiverEndsTheWorkerWithAReport) {
     std::thread{[result = std::move(result)]() mutable {
         pi::run_as_worker([&] { pi::worker(std::move(result), 1000); });
     }}.join();
-    EXPECT_THAT(GetCapturedStderr(),
-                testing::MatchesRegex("thread '<unnamed>' failed at src/main.cpp:[0-9]+:[0-9]+:\n"
-                                      "a result that had to be a success held an error: send_error \\{ \\.\\. \\}\n"));
+    EXPECT_THAT(
+        GetCapturedStderr(),
+        pi_test::MatchesPattern("thread '<unnamed>' failed at src/main.cpp:[0-9]+:[0-9]+:\n"
+                                "a result that had to be a success held an error: send_error \\{ \\.\\. \\}\n"));
 }
 
 }  // namespace

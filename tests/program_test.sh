@@ -1,9 +1,24 @@
 #!/usr/bin/env bash
 # Runs the built program as a user would, one case a call:
-#   program_test.sh CASE PI REFUSE
-# CASE is one of: full, stdout-closed, stdout-full, random-refused, threads-refused.
+#   program_test.sh CASE PI [REFUSE]
+# CASE is one of: full, stdout-closed, stdout-full, reader-gone, and, with
+# REFUSE, random-refused, threads-refused.
+#
+# PI_LAUNCHER, when set, is the command that runs PI (split at spaces: wine
+# for the Windows build), and PI_SYSTEM=windows expects the Windows error codes.
 set -u
-case_name=$1 pi=$2 refuse=$3
+case_name=$1 pi=$2 refuse=${3:-}
+read -r -a launcher <<<"${PI_LAUNCHER:-}"
+case ${PI_SYSTEM:-linux} in
+linux)
+    disk_full='No space left on device \(os error 28\)'
+    reader_gone='Broken pipe \(os error 32\)'
+    ;;
+windows)  # the message is the system's own; Wine words it differently from Windows
+    disk_full='[^ ].* \(os error 112\)'
+    reader_gone='[^ ].* \(os error (109|232|233)\)'
+    ;;
+esac
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -18,12 +33,16 @@ expect() {  # expect DESCRIPTION TEST...
 }
 
 run() {  # run [LAUNCHER...]: the program's stdout, stderr and exit status
-    "$@" "$pi" >"$work/out" 2>"$work/err"
+    "$@" "${launcher[@]}" "$pi" >"$work/out" 2>"$work/err"
     status=$?
 }
 
 report_at() {  # report_at THREAD FILE MESSAGE: the report's two lines are among stderr's
     grep -A1 -x "thread '$1' failed at $2:[0-9]*:[0-9]*:" "$work/err" | grep -q -x -F -- "$3"
+}
+
+report_matching() {  # report_matching THREAD FILE PATTERN: the same, with an extended regex for the message
+    grep -A1 -x "thread '$1' failed at $2:[0-9]*:[0-9]*:" "$work/err" | tail -n +2 | grep -q -x -E -- "$3"
 }
 
 case $case_name in
@@ -39,18 +58,24 @@ full)
     expect "within 2.1e-5 of pi" awk '{ d = $1 - 3.14159265358979; exit !(NR == 1 && d < 2.1e-5 && d > -2.1e-5) }' "$work/out"
     ;;
 stdout-closed)
-    "$pi" >&- 2>"$work/err"
+    "${launcher[@]}" "$pi" >&- 2>"$work/err"
     status=$?
     expect "exit status 0, not $status" test "$status" -eq 0
     expect "nothing on stderr" test ! -s "$work/err"
     ;;
 stdout-full)
-    "$pi" >/dev/full 2>"$work/err"
+    "${launcher[@]}" "$pi" >/dev/full 2>"$work/err"
     status=$?
     expect "exit status 101, not $status" test "$status" -eq 101
     expect "exactly the write's report" test "$(wc -l <"$work/err")" -eq 2
-    expect "the write's report" report_at main 'src/output_line\.cpp' \
-        "failed printing to stdout: No space left on device (os error 28)"
+    expect "the write's report" report_matching main 'src/output_line\.cpp' "failed printing to stdout: $disk_full"
+    ;;
+reader-gone)  # the reader ends at once, long before the line is written
+    { "${launcher[@]}" "$pi" 2>"$work/err"; echo $? >"$work/status"; } | true
+    status=$(cat "$work/status")
+    expect "exit status 101, not $status" test "$status" -eq 101
+    expect "exactly the write's report" test "$(wc -l <"$work/err")" -eq 2
+    expect "the write's report" report_matching main 'src/output_line\.cpp' "failed printing to stdout: $reader_gone"
     ;;
 random-refused)
     run "$refuse" random
