@@ -8,6 +8,20 @@
 
 include(GNUInstallDirs)
 
+# On Windows: montecarlo-pi.exe, the licence and the README side by side, and
+# `cpack -G ZIP` makes montecarlo-pi-<version>-win64.zip of them.
+if(WIN32)
+  install(TARGETS montecarlo-pi RUNTIME DESTINATION .)
+  install(FILES LICENSE README.md DESTINATION .)
+  set(CPACK_PACKAGE_NAME montecarlo-pi)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_VENDOR "The montecarlo-pi developers")
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
+
 install(TARGETS montecarlo-pi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The manual page and the changelog are installed gzipped, without a time
