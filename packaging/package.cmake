@@ -59,4 +59,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # Depends from dpkg-shlibdeps
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # name_version_architecture.deb, the architecture from dpkg
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
+# Beside each package, <package>.sha256: "<hash>  <file name>", as
+# `sha256sum -c` reads it in the package's folder.
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+include(packaging/source-date.cmake)
+
 include(CPack)
