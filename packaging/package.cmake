@@ -62,6 +62,8 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # Beside each package, <package>.sha256: "<hash>  <file name>", as
 # `sha256sum -c` reads it in the package's folder.
 set(CPACK_PACKAGE_CHECKSUM SHA256)
+# The same bytes from the same sources: the date, and the modes whatever the umask.
 include(packaging/source-date.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/deb-member-modes.cmake)
 
 include(CPack)
