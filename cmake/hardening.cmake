@@ -23,8 +23,14 @@ include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
 include(CheckPIESupported)
 
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+# Every object goes into an executable, so all are compiled as for one
+# (-fPIE: not the -fPIC that CMake would give the object library, which would
+# make its thread-local variables go through __tls_get_addr), and linked -pie.
 check_pie_supported(OUTPUT_VARIABLE pi_pie_message LANGUAGES CXX)
+if(CMAKE_CXX_LINK_PIE_SUPPORTED)
+  add_compile_options(${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+  add_link_options(${CMAKE_CXX_LINK_OPTIONS_PIE})
+endif()
 
 foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
   string(MAKE_C_IDENTIFIER "pi_has${flag}" variable)
