@@ -12,7 +12,10 @@
 #     known at run time included (GCC 12 and Clang 14 with glibc 2.36 give
 #     level 3);
 #   - -z relro -z now (ELF only): relocations resolved at start, then mapped
-#     read-only.
+#     read-only;
+#   - on Windows (PE), --dynamicbase, --high-entropy-va and --nxcompat: ASLR
+#     with 64-bit entropy and DEP, which binutils 2.40 sets by default but
+#     older linkers do not.
 #
 # Each flag is taken only where the compiler or linker accepts it, so a cross
 # build for another architecture or for Windows (PE, not ELF) takes what its
@@ -48,4 +51,14 @@ endif()
 check_linker_flag(CXX "LINKER:-z,relro,-z,now" pi_has_relro_now)
 if(pi_has_relro_now)
   add_link_options("LINKER:-z,relro,-z,now")
+endif()
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  foreach(flag --dynamicbase --high-entropy-va --nxcompat)
+    string(MAKE_C_IDENTIFIER "pi_has${flag}" variable)
+    check_linker_flag(CXX "LINKER:${flag}" ${variable})
+    if(${variable})
+      add_link_options("LINKER:${flag}")
+    endif()
+  endforeach()
 endif()
