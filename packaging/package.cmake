@@ -53,12 +53,13 @@ set(PI_PACKAGE_MAINTAINER "The montecarlo-pi developers <maintainers@users.norep
 set(CPACK_PACKAGE_NAME montecarlo-pi)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The montecarlo-pi developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "estimate pi by Monte Carlo sampling on every core")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "estimate pi by Monte Carlo sampling on up to sixteen cores")
 set(CPACK_PACKAGE_DESCRIPTION
     "montecarlo-pi starts sixteen worker threads that each draw 9,999,999,999
 random points in the unit square and count those in the quarter disc, then
 prints 4 x hits / points as the shortest decimal that reads back as the same
-double. A run keeps every core busy for a while: it serves as a CPU workout.
+double. A run keeps up to sixteen cores busy for a while: it serves as a CPU
+workout.
 .
 The sampling loop uses the widest vector instructions the processor has
 (AVX-512, AVX2 or SSE2 on x86-64; NEON, with SHA3 where present, on 64-bit
