@@ -1,4 +1,6 @@
-# The time that every package built from these sources carries.
+# The release's date: the newest entry of packaging/changelog. It dates the
+# manual page (PI_RELEASE_DATE, as 2026-12-20) and every package built from
+# these sources.
 #
 # CPack (3.25) stamps each member of a .deb or a zip, and the .deb's own ar
 # members, with SOURCE_DATE_EPOCH when that is set in its environment, and
@@ -43,10 +45,10 @@ if(NOT pi_changelog_trailer MATCHES
                       "has no date in the form 'Sun, 20 Dec 2026 06:00:00 +0000'")
 endif()
 set(pi_date_parts day month_name year hour minute second offset_sign offset_hours offset_minutes)
-set(index 0)
+set(pi_index 0)
 foreach(part IN LISTS pi_date_parts)
-  math(EXPR index "${index} + 1")
-  set(pi_${part} ${CMAKE_MATCH_${index}})
+  math(EXPR pi_index "${pi_index} + 1")
+  set(pi_${part} ${CMAKE_MATCH_${pi_index}})
 endforeach()
 list(FIND pi_months ${pi_month_name} pi_month)
 if(pi_month LESS 0)
@@ -54,6 +56,9 @@ if(pi_month LESS 0)
 endif()
 math(EXPR pi_month "${pi_month} + 1")
 pi_days_since_epoch(${pi_year} ${pi_month} ${pi_day} pi_days)
+string(REGEX REPLACE "^([0-9])$" "0\\1" pi_month_2 "${pi_month}")
+string(REGEX REPLACE "^([0-9])$" "0\\1" pi_day_2 "${pi_day}")
+set(PI_RELEASE_DATE "${pi_year}-${pi_month_2}-${pi_day_2}")
 # The offset is subtracted: 06:00:00 +0100 is 05:00:00 in UTC.
 math(EXPR pi_changelog_epoch
      "${pi_days} * 86400 + ${pi_hour} * 3600 + ${pi_minute} * 60 + ${pi_second}
