@@ -91,10 +91,9 @@ std::uint64_t lane_sum(__m256i counts) {
     return lane[0] + lane[1] + lane[2] + lane[3];
 }
 
-// The hits in `rounds` rounds, or nothing if the lanes could not be seeded.
-std::optional<std::uint64_t> count_hits(std::uint64_t rounds) {
-    lanes4 lanes[vectors];
-    if (!seeded(lanes)) return std::nullopt;
+// The hits in `rounds` rounds drawn from `lanes`. Out of line, so that
+// tools/count-hot-loop finds its loop in the object.
+[[gnu::noinline]] std::uint64_t count_hits_on_lanes(lanes4 (&lanes)[vectors], std::uint64_t rounds) {
     const __m256d limit = _mm256_set1_pd(0x1.0000000000001p106);  // (1 + 2^-52) * 2^106
     __m256i hits[vectors];
     for (__m256i& h : hits) h = _mm256_setzero_si256();
@@ -112,6 +111,14 @@ std::optional<std::uint64_t> count_hits(std::uint64_t rounds) {
     return total;
 }
 
+// One thread's hits in `rounds` rounds from freshly seeded lanes, or nothing
+// if they could not be seeded.
+std::optional<std::uint64_t> thread_hits(std::uint64_t rounds) {
+    lanes4 lanes[vectors];
+    if (!seeded(lanes)) return std::nullopt;
+    return count_hits_on_lanes(lanes, rounds);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,7 +134,7 @@ int main(int argc, char** argv) {
 
     std::vector<std::optional<std::uint64_t>> hits(threads);
     std::vector<std::thread> running;
-    for (unsigned t = 0; t < threads; ++t) running.emplace_back([&hits, rounds, t] { hits[t] = count_hits(rounds); });
+    for (unsigned t = 0; t < threads; ++t) running.emplace_back([&hits, rounds, t] { hits[t] = thread_hits(rounds); });
     for (std::thread& r : running) r.join();
     std::uint64_t total = 0;
     for (const std::optional<std::uint64_t>& h : hits) {
