@@ -31,6 +31,9 @@ if(NOT pi_changelog_head MATCHES "^montecarlo-pi \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog starts with '${pi_changelog_head}': "
                       "its newest entry must be for version ${PROJECT_VERSION}, the project's")
 endif()
+# The manual page is dated by the newest changelog entry (PI_RELEASE_DATE),
+# the release's own date, not the day it was built; so are the packages.
+include(packaging/source-date.cmake)
 configure_file(packaging/montecarlo-pi.1 montecarlo-pi.1 @ONLY)
 add_custom_command(
   OUTPUT montecarlo-pi.1.gz changelog.gz
@@ -39,6 +42,9 @@ add_custom_command(
   DEPENDS ${CMAKE_BINARY_DIR}/montecarlo-pi.1 ${CMAKE_SOURCE_DIR}/packaging/changelog
   COMMENT "Compressing the manual page and the changelog")
 add_custom_target(compressed_docs ALL DEPENDS montecarlo-pi.1.gz changelog.gz)
+# Building the command builds everything that is installed with it, so that
+# `cmake --install` works after `--target montecarlo-pi`.
+add_dependencies(montecarlo-pi compressed_docs)
 
 install(FILES ${CMAKE_BINARY_DIR}/montecarlo-pi.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES LICENSE README.md packaging/copyright ${CMAKE_BINARY_DIR}/changelog.gz
@@ -50,12 +56,13 @@ set(PI_PACKAGE_MAINTAINER "The montecarlo-pi developers <maintainers@users.norep
 set(CPACK_PACKAGE_NAME montecarlo-pi)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The montecarlo-pi developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "estimate pi by Monte Carlo sampling on every core")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "estimate pi by Monte Carlo sampling on up to sixteen cores")
 set(CPACK_PACKAGE_DESCRIPTION
     "montecarlo-pi starts sixteen worker threads that each draw 9,999,999,999
 random points in the unit square and count those in the quarter disc, then
 prints 4 x hits / points as the shortest decimal that reads back as the same
-double. A run keeps every core busy for a while: it serves as a CPU workout.
+double. A run keeps up to sixteen cores busy for a while: it serves as a CPU
+workout.
 .
 The sampling loop uses the widest vector instructions the processor has
 (AVX-512, AVX2 or SSE2 on x86-64; NEON, with SHA3 where present, on 64-bit
@@ -72,5 +79,20 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # Depends from dpkg-shlibdeps
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # name_version_architecture.deb, the architecture from dpkg
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+
+# cpack builds what it ships, in parallel, and nothing else: not every
+# target one at a time, which is what installing after the ALL target would
+# mean with the tests' sanitized builds among them.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+cmake_host_system_information(RESULT pi_cores QUERY NUMBER_OF_LOGICAL_CORES)
+set(CPACK_INSTALL_COMMANDS
+    "${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target montecarlo-pi --parallel ${pi_cores}")
+
+# Beside each package, <package>.sha256: "<hash>  <file name>", as
+# `sha256sum -c` reads it in the package's folder.
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+# The same bytes from the same sources: the date (packaging/source-date.cmake,
+# above), and the modes whatever the umask.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/deb-member-modes.cmake)
 
 include(CPack)
