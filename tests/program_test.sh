@@ -2,10 +2,17 @@
 # Runs the built program as a user would, one case a call:
 #   program_test.sh CASE PI REFUSE
 # CASE is one of: full, stdout-closed, stdout-full, random-refused, threads-refused.
+# Exit status 77: the case was skipped.
 set -u
 case_name=$1 pi=$2 refuse=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# REFUSE is "none" where the refusing helper cannot be built.
+if [ "$refuse" = none ] && [[ $case_name == *-refused ]]; then
+    echo "skipped: this build has no refusing helper (it needs seccomp on x86-64 or 64-bit ARM)"
+    exit 77
+fi
 
 failures=0
 expect() {  # expect DESCRIPTION TEST...
