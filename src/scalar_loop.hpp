@@ -18,10 +18,10 @@
 // preprocessor can see (the build turns it off, and the tests' points at the
 // disc's edge catch it); these two can be seen.
 #if defined(__FAST_MATH__)
-#error "built with -ffast-math: the hit test needs every square and sum rounded to double as written; drop it"
+#error "built with -ffast-math: the hit test needs each square and sum rounded to double as written"
 #endif
 #if FLT_EVAL_METHOD != 0
-#error "double arithmetic runs at excess precision (FLT_EVAL_METHOD != 0, e.g. x87): the hit test needs every square and sum rounded to double; build with SSE2 (-mfpmath=sse -msse2)"
+#error "doubles computed at excess precision (FLT_EVAL_METHOD != 0, x87): build for SSE2, -mfpmath=sse"
 #endif
 
 namespace pi {

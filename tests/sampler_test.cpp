@@ -25,8 +25,8 @@ struct known_lane {
     std::uint64_t seed[2];
     std::uint64_t outputs[4];
     double draws[4];
-    std::uint64_t hits[2];         // in the first 100 and the first 105 points
-    std::uint64_t after[2][2];     // the state after those points
+    std::uint64_t hits[2];      // in the first 100 and the first 105 points
+    std::uint64_t after[2][2];  // the state after those points
 };
 constexpr std::uint64_t known_points[2] = {100, 105};
 const known_lane known_lanes[] = {
@@ -40,9 +40,9 @@ static_assert(std::size(known_lanes) == pi::generator_lanes);
 struct edge_point {
     std::uint64_t x;  // the draws times 2^53
     std::uint64_t y;
-    bool hit;            // each square and the sum rounded on its own
-    bool hit_x_fused;    // fma(x, x, y * y)
-    bool hit_y_fused;    // fma(y, y, x * x)
+    bool hit;          // each square and the sum rounded on its own
+    bool hit_x_fused;  // fma(x, x, y * y)
+    bool hit_y_fused;  // fma(y, y, x * x)
 };
 const edge_point edge_points[] = {
 #include "boundary_points.inc"
@@ -283,8 +283,8 @@ TEST_P(SamplingPath, CountsEdgePointsInEveryLane) {
     const point_words miss{largest_word, largest_word};
     for (const edge_point& p : edge_points) {
         for (std::uint64_t low : {std::uint64_t{0}, std::uint64_t{0x7FF}}) {
-            for (const point_words edge : {point_words{p.x << 11 | low, p.y << 11 | low},
-                                           point_words{p.y << 11 | low, p.x << 11 | low}}) {
+            for (const point_words edge :
+                 {point_words{p.x << 11 | low, p.y << 11 | low}, point_words{p.y << 11 | low, p.x << 11 | low}}) {
                 for (std::size_t place = 0; place < per_round() + 3; ++place) {
                     std::vector<point_words> points(per_round() + 3, miss);
                     points[place] = edge;
