@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdint>
@@ -69,7 +70,9 @@ TEST(FatalReport, ErrorResultsShowTheErrorByNameAlone) {
 // The dying child's stdout is a file, fully buffered: what the failing main
 // thread had written reaches it only through the flush.
 TEST(FatalReportDeathTest, MainThreadFailureFlushesStdoutAndExits101) {
-    const std::string written = testing::TempDir() + "fatal_test_stdout";
+    // Named for this process, which the forked child shares: the unit test
+    // builds may run at once.
+    const std::string written = testing::TempDir() + "fatal_test_stdout." + std::to_string(getpid());
     std::remove(written.c_str());
     EXPECT_EXIT(
         {
