@@ -17,6 +17,20 @@ if(NOT pi_changelog_head MATCHES "^montecarlo-pi \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog starts with '${pi_changelog_head}': "
                       "its newest entry must be for version ${PROJECT_VERSION}, the project's")
 endif()
+# The manual page is dated by the newest changelog entry, the release's own
+# date, not the day it was built.
+file(STRINGS packaging/changelog pi_changelog_trailer REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT pi_changelog_trailer MATCHES ">  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "packaging/changelog: no date in its newest entry's trailer line '${pi_changelog_trailer}'")
+endif()
+set(pi_day "${CMAKE_MATCH_1}")
+set(pi_year "${CMAKE_MATCH_3}")
+set(pi_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND pi_months "${CMAKE_MATCH_2}" pi_month)
+math(EXPR pi_month "${pi_month} + 1")
+string(REGEX REPLACE "^([0-9])$" "0\\1" pi_month "${pi_month}")
+string(REGEX REPLACE "^([0-9])$" "0\\1" pi_day "${pi_day}")
+set(PI_RELEASE_DATE "${pi_year}-${pi_month}-${pi_day}")
 configure_file(packaging/montecarlo-pi.1 montecarlo-pi.1 @ONLY)
 add_custom_command(
   OUTPUT montecarlo-pi.1.gz changelog.gz
@@ -25,6 +39,9 @@ add_custom_command(
   DEPENDS ${CMAKE_BINARY_DIR}/montecarlo-pi.1 ${CMAKE_SOURCE_DIR}/packaging/changelog
   COMMENT "Compressing the manual page and the changelog")
 add_custom_target(compressed_docs ALL DEPENDS montecarlo-pi.1.gz changelog.gz)
+# Building the command builds everything that is installed with it, so that
+# `cmake --install` works after `--target montecarlo-pi`.
+add_dependencies(montecarlo-pi compressed_docs)
 
 install(FILES ${CMAKE_BINARY_DIR}/montecarlo-pi.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES LICENSE README.md packaging/copyright ${CMAKE_BINARY_DIR}/changelog.gz
@@ -36,12 +53,13 @@ set(PI_PACKAGE_MAINTAINER "The montecarlo-pi developers <maintainers@users.norep
 set(CPACK_PACKAGE_NAME montecarlo-pi)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The montecarlo-pi developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "estimate pi by Monte Carlo sampling on every core")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "estimate pi by Monte Carlo sampling on up to sixteen cores")
 set(CPACK_PACKAGE_DESCRIPTION
     "montecarlo-pi starts sixteen worker threads that each draw 9,999,999,999
 random points in the unit square and count those in the quarter disc, then
 prints 4 x hits / points as the shortest decimal that reads back as the same
-double. A run keeps every core busy for a while: it serves as a CPU workout.
+double. A run keeps up to sixteen cores busy for a while: it serves as a CPU
+workout.
 .
 The sampling loop uses the widest vector instructions the processor has
 (AVX-512, AVX2 or SSE2 on x86-64; NEON, with SHA3 where present, on 64-bit
@@ -58,5 +76,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # Depends from dpkg-shlibdeps
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # name_version_architecture.deb, the architecture from dpkg
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+
+# cpack builds what it ships, in parallel, and nothing else: not every
+# target one at a time, which is what installing after the ALL target would
+# mean with the tests' sanitized builds among them.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+cmake_host_system_information(RESULT pi_cores QUERY NUMBER_OF_LOGICAL_CORES)
+set(CPACK_INSTALL_COMMANDS
+    "${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target montecarlo-pi --parallel ${pi_cores}")
 
 include(CPack)
