@@ -17,20 +17,9 @@ if(NOT pi_changelog_head MATCHES "^montecarlo-pi \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog starts with '${pi_changelog_head}': "
                       "its newest entry must be for version ${PROJECT_VERSION}, the project's")
 endif()
-# The manual page is dated by the newest changelog entry, the release's own
-# date, not the day it was built.
-file(STRINGS packaging/changelog pi_changelog_trailer REGEX "^ -- " LIMIT_COUNT 1)
-if(NOT pi_changelog_trailer MATCHES ">  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
-  message(FATAL_ERROR "packaging/changelog: no date in its newest entry's trailer line '${pi_changelog_trailer}'")
-endif()
-set(pi_day "${CMAKE_MATCH_1}")
-set(pi_year "${CMAKE_MATCH_3}")
-set(pi_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-list(FIND pi_months "${CMAKE_MATCH_2}" pi_month)
-math(EXPR pi_month "${pi_month} + 1")
-string(REGEX REPLACE "^([0-9])$" "0\\1" pi_month "${pi_month}")
-string(REGEX REPLACE "^([0-9])$" "0\\1" pi_day "${pi_day}")
-set(PI_RELEASE_DATE "${pi_year}-${pi_month}-${pi_day}")
+# The manual page is dated by the newest changelog entry (PI_RELEASE_DATE),
+# the release's own date, not the day it was built; so are the packages.
+include(packaging/source-date.cmake)
 configure_file(packaging/montecarlo-pi.1 montecarlo-pi.1 @ONLY)
 add_custom_command(
   OUTPUT montecarlo-pi.1.gz changelog.gz
@@ -84,5 +73,12 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 cmake_host_system_information(RESULT pi_cores QUERY NUMBER_OF_LOGICAL_CORES)
 set(CPACK_INSTALL_COMMANDS
     "${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target montecarlo-pi --parallel ${pi_cores}")
+
+# Beside each package, <package>.sha256: "<hash>  <file name>", as
+# `sha256sum -c` reads it in the package's folder.
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+# The same bytes from the same sources: the date (packaging/source-date.cmake,
+# above), and the modes whatever the umask.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/deb-member-modes.cmake)
 
 include(CPack)

@@ -1,0 +1,64 @@
+# Hardening for every target of the build: the command, its tests and its
+# benchmarks, with GCC or Clang, as Debian builds its own packages
+# (dpkg-buildflags with DEB_BUILD_MAINT_OPTIONS=hardening=+all):
+#
+#   - position-independent executables, linked -pie;
+#   - -fstack-protector-strong: a canary in every function with a local array
+#     or a local whose address is taken;
+#   - -fstack-clash-protection: a large stack frame is probed page by page;
+#   - -fcf-protection (x86 only): endbr64 landing pads for indirect branches;
+#   - -D_FORTIFY_SOURCE=3 (glibc only, optimised builds only, since it does
+#     nothing at -O0): glibc's checked string and memory functions, sizes
+#     known at run time included (GCC 12 and Clang 14 with glibc 2.36 give
+#     level 3);
+#   - -z relro -z now (ELF only): relocations resolved at start, then mapped
+#     read-only;
+#   - on Windows (PE), --dynamicbase, --high-entropy-va and --nxcompat: ASLR
+#     with 64-bit entropy and DEP, which binutils 2.40 sets by default but
+#     older linkers do not.
+#
+# Each flag is taken only where the compiler or linker accepts it, so a cross
+# build for another architecture or for Windows (PE, not ELF) takes what its
+# target has and configures as before. Nothing here changes the arithmetic:
+# the sampling loops compile to the same instructions with and without it.
+
+include(CheckCXXCompilerFlag)
+include(CheckLinkerFlag)
+include(CheckPIESupported)
+
+# Every object goes into an executable, so all are compiled as for one
+# (-fPIE: not the -fPIC that CMake would give the object library, which would
+# make its thread-local variables go through __tls_get_addr), and linked -pie.
+check_pie_supported(OUTPUT_VARIABLE pi_pie_message LANGUAGES CXX)
+if(CMAKE_CXX_LINK_PIE_SUPPORTED)
+  add_compile_options(${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+  add_link_options(${CMAKE_CXX_LINK_OPTIONS_PIE})
+endif()
+
+foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+  string(MAKE_C_IDENTIFIER "pi_has${flag}" variable)
+  check_cxx_compiler_flag(${flag} ${variable})
+  if(${variable})
+    add_compile_options(${flag})
+  endif()
+endforeach()
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  # -U first: a compiler that defines it already would warn of a redefinition.
+  add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
+endif()
+
+check_linker_flag(CXX "LINKER:-z,relro,-z,now" pi_has_relro_now)
+if(pi_has_relro_now)
+  add_link_options("LINKER:-z,relro,-z,now")
+endif()
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  foreach(flag --dynamicbase --high-entropy-va --nxcompat)
+    string(MAKE_C_IDENTIFIER "pi_has${flag}" variable)
+    check_linker_flag(CXX "LINKER:${flag}" ${variable})
+    if(${variable})
+      add_link_options("LINKER:${flag}")
+    endif()
+  endforeach()
+endif()
