@@ -1,11 +1,17 @@
-// generator_stream: writes the thread generator's raw 64-bit output to
-// stdout, without end, in the order in which the program's sampling loop
-// consumes it, for a statistical test battery to read:
+// generator_stream: writes the draws of the thread generator to stdout,
+// without end, in the order in which the program's sampling loop consumes
+// them, for a statistical test battery to read:
 //
 //     build/generator_stream | dieharder -a -g 200
 //
+// A draw uses the top 53 bits of a word, so only those are written: each
+// draw's 53 bits, highest first, packed one after the other into one long
+// bit stream, and that stream cut into 32-bit words in the machine's own
+// byte order, which is how the battery reads its input (-g 200). The 11 low
+// bits of each word, which no draw reads, never reach the battery.
+//
 // The order is that of the widest path this CPU supports (its name goes to
-// stderr): per round, per vector, one word from each of the vector's lanes
+// stderr): per round, per vector, one draw from each of the vector's lanes
 // for x, then one from each for y. The 32 lanes are as freshly seeded as a
 // worker's are at its first draw.
 
@@ -19,6 +25,8 @@
 
 namespace {
 
+constexpr int draw_bits = 53;
+
 std::uint64_t step(pi::lane_states& lanes, unsigned lane) {
     std::uint64_t s[2] = {lanes.s[0][lane], lanes.s[1][lane]};
     const std::uint64_t word = pi::xoroshiro128plus(s);
@@ -27,26 +35,58 @@ std::uint64_t step(pi::lane_states& lanes, unsigned lane) {
     return word;
 }
 
+// Appends draws to a bit stream, highest bit first, and hands it on in
+// 32-bit words. Invariant: `pending` holds the stream's next `pending_bits`
+// bits (fewer than 32) in its low bits, and nothing above them.
+class bit_packer {
+public:
+    template <class Out>
+    void append(std::uint64_t draw, Out&& out) {
+        append_bits(draw >> 32, draw_bits - 32, out);  // the top 21 bits
+        append_bits(draw & 0xFFFFFFFF, 32, out);
+    }
+
+private:
+    template <class Out>
+    void append_bits(std::uint64_t bits, int count, Out& out) {
+        pending = pending << count | bits;  // at most 31 + 32 bits
+        pending_bits += count;
+        if (pending_bits >= 32) {
+            pending_bits -= 32;
+            out(static_cast<std::uint32_t>(pending >> pending_bits));
+            pending &= (std::uint64_t{1} << pending_bits) - 1;
+        }
+    }
+
+    std::uint64_t pending = 0;
+    int pending_bits = 0;
+};
+
 }  // namespace
 
 int main() {
     const pi::sampling_path& path = pi::widest_supported_path();
-    std::fprintf(stderr, "generator_stream: %.*s order, %u lanes x %u vectors\n", static_cast<int>(path.name.size()),
-                 path.name.data(), path.lanes, path.interleave);
+    std::fprintf(stderr, "generator_stream: %.*s order, %u lanes x %u vectors, 53-bit draws packed\n",
+                 static_cast<int>(path.name.size()), path.name.data(), path.lanes, path.interleave);
     pi::lane_states& lanes = pi::thread_generator();
-    // Whole rounds only: a round is 2 * lanes * interleave words (24 for
-    // avx2, so no power of two holds a whole number of them).
-    const std::size_t round = 2 * std::size_t{path.lanes} * path.interleave;
-    std::uint64_t block[4096];
+    bit_packer packer;
+    std::uint32_t block[4096];
+    std::size_t filled = 0;
+    auto put = [&](std::uint32_t word) { block[filled++] = word; };
+    // Whole rounds only, so that the order is the path's throughout: a round
+    // is 2 * lanes * interleave draws, at most 64 of 53 bits, under 107 words.
+    const std::size_t room = std::size(block) - 2 * pi::generator_lanes * draw_bits / 32 - 1;
     for (;;) {
-        std::size_t i = 0;
-        while (i + round <= std::size(block)) {
+        while (filled < room) {
             for (unsigned vector = 0; vector < path.interleave; ++vector) {
                 const unsigned first = vector * path.lanes;
-                for (unsigned lane = first; lane < first + path.lanes; ++lane) block[i++] = step(lanes, lane);  // x
-                for (unsigned lane = first; lane < first + path.lanes; ++lane) block[i++] = step(lanes, lane);  // y
+                for (unsigned lane = first; lane < first + path.lanes; ++lane)
+                    packer.append(step(lanes, lane) >> 11, put);  // x
+                for (unsigned lane = first; lane < first + path.lanes; ++lane)
+                    packer.append(step(lanes, lane) >> 11, put);  // y
             }
         }
-        if (std::fwrite(block, sizeof block[0], i, stdout) != i) return 0;  // the reader has gone
+        if (std::fwrite(block, sizeof block[0], filled, stdout) != filled) return 0;  // the reader has gone
+        filled = 0;
     }
 }

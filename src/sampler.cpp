@@ -2,11 +2,8 @@
 
 #include <array>
 
+#include "base_vector_ops.hpp"
 #include "sampling_kernel.hpp"
-
-#if defined(__aarch64__)
-#include <arm_neon.h>
-#endif
 
 namespace pi {
 
@@ -21,27 +18,8 @@ namespace {
 
 bool always() noexcept { return true; }
 
-#if defined(__aarch64__)
-// NEON converts 64-bit integers to double natively, and rotates by a shift
-// and a shift-right-and-insert.
-struct neon_ops : vector_ops<2> {
-    template <int K>
-    [[gnu::always_inline]] static word rotl(word w) {
-        return (word)vsriq_n_u64(vshlq_n_u64((uint64x2_t)w, K), (uint64x2_t)w, 64 - K);
-    }
-};
-#endif
-
-// The 128-bit vectors that every CPU of the architecture has: SSE2, which
-// converts no 64-bit integers, or NEON.
-#if defined(__x86_64__)
-constexpr sampling_path base_path = path_of<bits_converting_ops<2>, 4>("sse2", always);
-#elif defined(__aarch64__)
-constexpr sampling_path base_path = path_of<neon_ops, 4>("neon", always);
-#else
-constexpr sampling_path base_path = path_of<bits_converting_ops<2>, 4>("vector128", always);
-#endif
-constexpr sampling_path scalar_path{"scalar", always, count_hits_on_lane_0, count_hits_in_words, 1, 1};
+constexpr sampling_path base_path = path_of<base_vector_ops>(base_vector_name, always);
+constexpr sampling_path scalar_path{"scalar", always, count_hits_on_lane_0, 1, 1};
 
 constexpr std::array paths = {
 #if defined(__x86_64__)

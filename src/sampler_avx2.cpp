@@ -1,41 +1,16 @@
-// The sampling loop for CPUs with AVX2: four lanes a vector, three vectors a
-// round. Built with -mavx2 and run only once the CPU is known to have it.
-//
-// AVX2 has no 64-bit rotate: one by whole bytes is a byte shuffle, the others
-// stay two shifts and an or. Nor does it convert 64-bit integers to double,
-// so the draw is made from its bits.
+// The sampling path for CPUs with AVX2 (avx2_ops.hpp). Built with -mavx2 and
+// run only once the CPU is known to have it.
 
-#include <cstddef>
-#include <utility>
-
-#include "sampling_kernel.hpp"
+#include "avx2_ops.hpp"
 
 namespace pi {
 namespace {
 
 bool supported() noexcept { return __builtin_cpu_supports("avx2"); }
 
-struct avx2_ops : bits_converting_ops<4> {
-    using bytes [[gnu::vector_size(32)]] = unsigned char;
-
-    // Byte i of the result is byte i - K/8 of the same 64-bit lane.
-    template <int K, std::size_t... I>
-    [[gnu::always_inline]] static word rotl_bytes(word w, std::index_sequence<I...>) {
-        const auto b = (bytes)w;
-        return (word)__builtin_shufflevector(b, b, ((I & ~7u) | ((I + 8 - K / 8) & 7u))...);
-    }
-    template <int K>
-    [[gnu::always_inline]] static word rotl(word w) {
-        if constexpr (K % 8 == 0)
-            return rotl_bytes<K>(w, std::make_index_sequence<sizeof(word)>{});
-        else
-            return plain_bit_ops::rotl<K>(w);
-    }
-};
-
 }  // namespace
 
 extern const sampling_path avx2_path;
-constinit const sampling_path avx2_path = path_of<avx2_ops, 3>("avx2", supported);
+constinit const sampling_path avx2_path = path_of<avx2_ops>("avx2", supported);
 
 }  // namespace pi

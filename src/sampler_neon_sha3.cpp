@@ -1,37 +1,19 @@
-// The sampling loop for 64-bit ARM CPUs with the SHA3 extension: two lanes a
-// vector, four vectors a round, as the NEON baseline, with the generator's
-// three-way xor as one EOR3 and its xor-and-rotate as one XAR. Built with
-// +sha3 and run only once the CPU reports it.
+// The sampling path for 64-bit ARM CPUs with the SHA3 extension
+// (neon_sha3_ops.hpp). Built with +sha3 and run only once the CPU reports it.
 
-#include <arm_neon.h>
 #include <asm/hwcap.h>
 #include <sys/auxv.h>
 
-#include "sampling_kernel.hpp"
+#include "neon_sha3_ops.hpp"
 
 namespace pi {
 namespace {
 
 bool supported() noexcept { return (getauxval(AT_HWCAP) & HWCAP_SHA3) != 0; }
 
-struct neon_sha3_ops : vector_ops<2> {
-    // XAR rotates right: rotl(a ^ b, K) is rotr(a ^ b, 64 - K).
-    template <int K>
-    [[gnu::always_inline]] static word xor_rotl(word a, word b) {
-        return (word)vxarq_u64((uint64x2_t)a, (uint64x2_t)b, 64 - K);
-    }
-    template <int K>
-    [[gnu::always_inline]] static word rotl(word w) {
-        return xor_rotl<K>(w, word{});
-    }
-    [[gnu::always_inline]] static word xor3(word a, word b, word c) {
-        return (word)veor3q_u64((uint64x2_t)a, (uint64x2_t)b, (uint64x2_t)c);
-    }
-};
-
 }  // namespace
 
 extern const sampling_path neon_sha3_path;
-constinit const sampling_path neon_sha3_path = path_of<neon_sha3_ops, 4>("neon_sha3", supported);
+constinit const sampling_path neon_sha3_path = path_of<neon_sha3_ops>("neon_sha3", supported);
 
 }  // namespace pi

@@ -2,14 +2,15 @@
 // The sampling loop over many generator lanes at once.
 //
 // Written once with the compilers' vector extensions and compiled once per
-// instruction set (sampler_avx512.cpp, sampler_avx2.cpp, sampler.cpp and, on
-// ARM, sampler_neon_sha3.cpp); every name here has internal linkage, so each
-// copy keeps the instructions it was compiled for.
+// instruction set, each with its operations (avx512_ops.hpp, avx2_ops.hpp,
+// neon_sha3_ops.hpp, base_vector_ops.hpp); every name here has internal
+// linkage, so each copy keeps the instructions it was compiled for.
 //
 // A lane is one xoroshiro128+ stream that draws x, then y, for each of its
 // points, as the scalar loop does. A vector holds Ops::lanes lanes, and a
-// round steps `Interleave` vectors, whose dependency chains then overlap. Each
-// round takes lanes * Interleave points; what is left of a call's points is
+// round steps `Interleave` vectors (an instruction set's path takes
+// Ops::interleave), whose dependency chains then overlap. Each round takes
+// lanes * Interleave points; what is left of a call's points is
 // drawn by the scalar loop from lane 0, which goes on with its own stream.
 //
 // The arithmetic is that of the scalar loop, scaled by powers of two, which
@@ -27,6 +28,8 @@
 //   scaled(w)             k = w >> 11 as a double, exactly: the draw times 2^53
 //   counted(hits, s, limit)
 //                         hits, plus one in every lane where s <= limit
+// and an instruction set's own Ops names its round:
+//   interleave            the vectors a round steps
 
 #include <cstdint>
 #include <string_view>
@@ -96,20 +99,8 @@ struct generated_words {
     [[gnu::always_inline]] word operator()(int i) { return xoroshiro128plus<Ops>(s[i]); }
 };
 
-// Words laid out as the generator would give them: per round, per vector,
-// the x words of its lanes, then their y words.
-template <class Ops>
-struct stored_words {
-    const std::uint64_t* next;
-
-    [[gnu::always_inline]] typename Ops::word operator()(int) {
-        typename Ops::word word;
-        __builtin_memcpy(&word, next, sizeof word);
-        next += Ops::lanes;
-        return word;
-    }
-};
-
+// The hits among `rounds` rounds of points from `words`: words(i) gives the
+// next word of each lane of vector i, x, then y.
 template <class Ops, int Interleave, class Words>
 std::uint64_t count_rounds(Words& words, std::uint64_t rounds) {
     using word = typename Ops::word;
@@ -140,19 +131,11 @@ std::uint64_t count_hits_on_lanes(lane_states& lanes, std::uint64_t points) {
     return hits + count_hits_on_lane_0(lanes, points % per_round);
 }
 
-template <class Ops, int Interleave>
-std::uint64_t count_hits_in_stored_words(const std::uint64_t* stored, std::uint64_t points) {
-    constexpr std::uint64_t per_round = Ops::lanes * Interleave;
-    stored_words<Ops> words{stored};
-    const std::uint64_t hits = count_rounds<Ops, Interleave>(words, points / per_round);
-    return hits + count_hits_in_words(words.next, points % per_round);
-}
-
-// The sampling path of one instruction set, for the table in sampler.cpp.
-template <class Ops, int Interleave>
+// The sampling path of one instruction set, for the table in sampler.cpp:
+// Ops::interleave vectors a round.
+template <class Ops>
 constexpr sampling_path path_of(std::string_view name, bool (*supported)() noexcept) {
-    return {name,       supported, count_hits_on_lanes<Ops, Interleave>, count_hits_in_stored_words<Ops, Interleave>,
-            Ops::lanes, Interleave};
+    return {name, supported, count_hits_on_lanes<Ops, Ops::interleave>, Ops::lanes, Ops::interleave};
 }
 
 }  // namespace

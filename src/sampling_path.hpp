@@ -14,11 +14,8 @@ struct sampling_path {
     bool (*supported)() noexcept;
     // The hits among `points` points drawn from `lanes`.
     std::uint64_t (*count)(lane_states& lanes, std::uint64_t points);
-    // The same loop on 2 * points stored words, laid out per round and vector
-    // as the generator would give them: the x words of the vector's `lanes`
-    // lanes, then their y words; what is left after the last full round of
-    // lanes * interleave points, as x, y pairs.
-    std::uint64_t (*count_stored)(const std::uint64_t* words, std::uint64_t points);
+    // A round takes lanes * interleave points: one from each of the first
+    // lanes * interleave generator lanes.
     unsigned lanes;
     unsigned interleave;
 };

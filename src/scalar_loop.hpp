@@ -7,10 +7,22 @@
 // Everything here has internal linkage: a file built for a wider instruction
 // set keeps its own copy, which no other file's call can reach.
 
+#include <cfloat>
 #include <cstdint>
 
 #include "thread_generator.hpp"
 #include "xoroshiro128plus.hpp"
+
+// Every count rests on each square and each sum being rounded to double on
+// its own. Contraction into fused multiply-add leaves no trace that the
+// preprocessor can see (the build turns it off, and the tests' points at the
+// disc's edge catch it); these two can be seen.
+#if defined(__FAST_MATH__)
+#error "built with -ffast-math: the hit test needs each square and sum rounded to double as written"
+#endif
+#if FLT_EVAL_METHOD != 0
+#error "doubles computed at excess precision (FLT_EVAL_METHOD != 0, x87): build for SSE2, -mfpmath=sse"
+#endif
 
 namespace pi {
 namespace {
@@ -47,12 +59,6 @@ inline std::uint64_t count_hits_on_lane_0(lane_states& lanes, std::uint64_t poin
     lanes.s[0][0] = lane[0];
     lanes.s[1][0] = lane[1];
     return hits;
-}
-
-// The loop on stored words, read in order.
-inline std::uint64_t count_hits_in_words(const std::uint64_t* words, std::uint64_t points) {
-    auto next_word = [&words] { return *words++; };
-    return count_hits_from(next_word, points);
 }
 
 }  // namespace

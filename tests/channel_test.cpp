@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <semaphore>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -15,37 +16,52 @@ namespace {
 using namespace std::chrono_literals;
 using pi::make_channel;
 
-// Long enough for a thread that is about to block to reach its wait.
-constexpr auto settle = 50ms;
+// How long a test watches for a call that must not return yet. A channel
+// that wrongly let a blocked call return would do so within microseconds of
+// the call, so 50 ms misses such a fault only if the calling thread is not
+// run at all meanwhile; and the test cannot fail falsely, since a correct
+// call never returns early.
+constexpr auto watch = 50ms;
+
+// A call on a thread of its own: `started` once the thread is about to make
+// it, `returned` once it has.
+struct call_on_thread {
+    std::binary_semaphore started{0};
+    std::binary_semaphore returned{0};
+};
 
 TEST(Channel, SendReturnsOnlyOnceTheValueIsTaken) {
     auto [tx, rx] = make_channel<std::uint64_t>();
-    std::atomic<bool> returned{false};
+    call_on_thread send;
     std::thread sending{[&, tx = std::move(tx)]() mutable {
+        send.started.release();
         EXPECT_TRUE(std::holds_alternative<pi::delivered>(tx.send(std::uint64_t{1} << 40)));
-        returned = true;
+        send.returned.release();
     }};
-    std::this_thread::sleep_for(settle);
-    EXPECT_FALSE(returned) << "a send with no receiver completed";
+    send.started.acquire();
+    EXPECT_FALSE(send.returned.try_acquire_for(watch)) << "a send with no receiver completed";
     auto got = rx.receive();
     ASSERT_TRUE(std::holds_alternative<std::uint64_t>(got));
     EXPECT_EQ(std::get<std::uint64_t>(got), std::uint64_t{1} << 40);
     sending.join();
-    EXPECT_TRUE(returned);
+    EXPECT_TRUE(send.returned.try_acquire());
 }
 
 TEST(Channel, ReceiveWaitsForTheValue) {
     auto [tx, rx] = make_channel<int>();
-    std::atomic<bool> offered{false};
-    std::thread sending{[&, tx = std::move(tx)]() mutable {
-        std::this_thread::sleep_for(settle);
-        offered = true;
-        EXPECT_TRUE(std::holds_alternative<pi::delivered>(tx.send(7)));
+    call_on_thread receive;
+    std::variant<int, pi::receive_error> got{pi::receive_error{}};
+    std::thread receiving{[&, rx = std::move(rx)]() mutable {
+        receive.started.release();
+        got = rx.receive();
+        receive.returned.release();
     }};
-    auto got = rx.receive();
-    EXPECT_TRUE(offered);
+    receive.started.acquire();
+    EXPECT_FALSE(receive.returned.try_acquire_for(watch)) << "a receive with no sender completed";
+    EXPECT_TRUE(std::holds_alternative<pi::delivered>(tx.send(7)));
+    receiving.join();
+    ASSERT_TRUE(std::holds_alternative<int>(got));
     EXPECT_EQ(std::get<int>(got), 7);
-    sending.join();
 }
 
 // Each way a channel can lose one end, before or during the other end's wait.
@@ -57,11 +73,20 @@ TEST(Channel, ReceiverGoneBeforeSendHandsTheValueBack) {
     EXPECT_EQ(std::get<pi::send_error<int>>(result).value, 42);
 }
 
+// "During": the other end is released once its call has been under way for
+// `watch` without returning. Released before the call waits, it gives the
+// same outcome (see the tests above), so these cannot fail falsely.
 TEST(Channel, ReceiverGoneDuringSendWakesTheSender) {
     auto [tx, rx] = make_channel<int>();
+    call_on_thread send;
     std::optional<std::variant<pi::delivered, pi::send_error<int>>> result;
-    std::thread sending{[&, tx = std::move(tx)]() mutable { result = tx.send(42); }};
-    std::this_thread::sleep_for(settle);
+    std::thread sending{[&, tx = std::move(tx)]() mutable {
+        send.started.release();
+        result = tx.send(42);
+        send.returned.release();
+    }};
+    send.started.acquire();
+    EXPECT_FALSE(send.returned.try_acquire_for(watch)) << "a send with no receiver completed";
     { auto gone = std::move(rx); }
     sending.join();
     ASSERT_TRUE(std::holds_alternative<pi::send_error<int>>(*result));
@@ -76,12 +101,18 @@ TEST(Channel, SenderGoneBeforeReceiveFailsTheReceive) {
 
 TEST(Channel, SenderGoneDuringReceiveWakesTheReceiver) {
     auto [tx, rx] = make_channel<int>();
-    std::thread releasing{[tx = std::move(tx)]() mutable {
-        std::this_thread::sleep_for(settle);
-        auto gone = std::move(tx);
+    call_on_thread receive;
+    std::optional<std::variant<int, pi::receive_error>> result;
+    std::thread receiving{[&, rx = std::move(rx)]() mutable {
+        receive.started.release();
+        result = rx.receive();
+        receive.returned.release();
     }};
-    EXPECT_TRUE(std::holds_alternative<pi::receive_error>(rx.receive()));
-    releasing.join();
+    receive.started.acquire();
+    EXPECT_FALSE(receive.returned.try_acquire_for(watch)) << "a receive with no sender completed";
+    { auto gone = std::move(tx); }
+    receiving.join();
+    EXPECT_TRUE(std::holds_alternative<pi::receive_error>(*result));
 }
 
 TEST(Channel, ReleasesAfterTheHandOverDisturbNeitherSide) {

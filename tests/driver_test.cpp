@@ -27,7 +27,12 @@ using pi::hit_count;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
-constexpr auto settle = 50ms;
+// How long a test watches for something that must not happen yet: a stand-in
+// delivering out of turn, the collection ending early. Either would follow
+// its cause within microseconds, so 50 ms misses such a fault only if the
+// threads involved are not run at all meanwhile; and no test can fail
+// falsely by it, since with a correct collection the event never comes.
+constexpr auto watch = 50ms;
 
 enum class outcome { waiting, sending, delivered, send_failed, ended_early };
 
@@ -44,9 +49,11 @@ public:
     static hit_count count_of(std::size_t k) { return k + 1; }
 
     pi::receiver<hit_count> launch() {
-        const std::size_t k = launched_++;
+        const std::size_t k = launched_;
         auto [result, receipt] = pi::make_channel<hit_count>();
         pi::spawn_detached([this, k, result = std::move(result)]() mutable { body(k, std::move(result)); });
+        ++launched_;
+        launched_.notify_all();
         return std::move(receipt);
     }
     std::function<pi::receiver<hit_count>()> launcher() {
@@ -56,6 +63,16 @@ public:
     void let_go(std::size_t k) { workers_[k]->go.release(); }
     outcome of(std::size_t k) const { return workers_[k]->state.load(); }
     std::size_t launched() const { return launched_; }
+    // Waits until stand-in k has let go of `from`.
+    void wait_while(std::size_t k, outcome from) const { workers_[k]->state.wait(from); }
+    // Whether stand-in k's send returns within `watch`.
+    bool send_returns_soon(std::size_t k) { return workers_[k]->send_returned.try_acquire_for(watch); }
+    // Waits until every stand-in is launched.
+    void wait_until_all_launched() const {
+        for (std::size_t n = launched_; n < size(); n = launched_) launched_.wait(n);
+    }
+    // Waits until stand-in k has ended, with its sending end released.
+    void wait_until_ended(std::size_t k) { workers_[k]->ended.acquire(); }
 
     // Lets every launched stand-in go, and waits until each has ended.
     void finish() {
@@ -70,22 +87,37 @@ private:
     struct one {
         std::counting_semaphore<> go{0};
         std::atomic<outcome> state{outcome::waiting};
+        std::binary_semaphore send_returned{0};
+        std::binary_semaphore ended{0};
     };
 
-    void body(std::size_t k, pi::sender<hit_count> result) {
-        struct on_exit {
-            std::latch& ended;
-            ~on_exit() { ended.count_down(); }
-        } count_down{ended_};
+    void set(one& me, outcome now) {
+        me.state = now;
+        me.state.notify_all();
+    }
+
+    void body(std::size_t k, pi::sender<hit_count> given) {
         one& me = *workers_[k];
+        struct on_exit {
+            one& me;
+            std::latch& ended;
+            ~on_exit() {
+                me.ended.release();
+                ended.count_down();
+            }
+        } count_down{me, ended_};
+        // Released before `count_down`, on every way out: once a stand-in
+        // has signalled its end, its sending end is gone.
+        pi::sender<hit_count> result = std::move(given);
         me.go.acquire();
         if (ends_early_[k]) {
-            me.state = outcome::ended_early;
+            set(me, outcome::ended_early);
             pi::fail("stand-in ended early");
         }
-        me.state = outcome::sending;
+        set(me, outcome::sending);
         auto sent = result.send(count_of(k));
-        me.state = std::holds_alternative<pi::delivered>(sent) ? outcome::delivered : outcome::send_failed;
+        set(me, std::holds_alternative<pi::delivered>(sent) ? outcome::delivered : outcome::send_failed);
+        me.send_returned.release();
         pi::must(std::move(sent));
     }
 
@@ -103,7 +135,7 @@ hit_count sum_of_counts(std::size_t n) { return n * (n + 1) / 2; }
 class collecting {
 public:
     explicit collecting(stand_ins& workers) : thread_{[this, &workers] { run(workers); }} {
-        while (workers.launched() < workers.size()) std::this_thread::yield();
+        workers.wait_until_all_launched();
     }
     ~collecting() { join(); }
 
@@ -112,6 +144,8 @@ public:
     }
     bool failed() const { return failed_; }
     hit_count total() const { return total_; }
+    // Whether the collection ends within `watch`.
+    bool ends_soon() { return ended_.try_acquire_for(watch); }
 
 private:
     void run(stand_ins& workers) {
@@ -120,9 +154,11 @@ private:
         } catch (const pi::thread_failure&) {
             failed_ = true;
         }
+        ended_.release();
     }
 
     std::atomic<bool> failed_{false};
+    std::binary_semaphore ended_{0};
     std::atomic<hit_count> total_{0};
     std::thread thread_;
 };
@@ -131,8 +167,8 @@ TEST(Collect, LastLaunchedFinishingFirstIsCollectedLast) {
     stand_ins workers{std::vector<bool>(16, false)};
     collecting driver{workers};
     workers.let_go(15);
-    std::this_thread::sleep_for(settle);
-    EXPECT_EQ(workers.of(15), outcome::sending) << "still blocked in its send";
+    workers.wait_while(15, outcome::waiting);
+    EXPECT_FALSE(workers.send_returns_soon(15)) << "delivered before the fifteen launched before it";
     for (std::size_t k = 0; k < 15; ++k) {
         workers.let_go(k);
     }
@@ -150,8 +186,8 @@ TEST(Collect, AWorkerEndingEarlyFailsItsReceiveOnlyInItsTurn) {
     CaptureStderr();
     collecting driver{workers};
     workers.let_go(3);
-    std::this_thread::sleep_for(settle);
-    EXPECT_FALSE(driver.failed()) << "the driver waits on worker 0 first";
+    workers.wait_until_ended(3);
+    EXPECT_FALSE(driver.ends_soon()) << "the driver waits on worker 0 first";
     for (std::size_t k = 0; k < 3; ++k) workers.let_go(k);
     driver.join();
     EXPECT_TRUE(driver.failed());
@@ -170,7 +206,7 @@ TEST(Collect, TheAwaitedWorkerEndingEarlyWakesTheDriverAtOnce) {
     stand_ins workers{ends_early};
     CaptureStderr();
     collecting driver{workers};
-    std::this_thread::sleep_for(settle);
+    EXPECT_FALSE(driver.ends_soon()) << "the driver waits on worker 0";
     workers.let_go(0);
     driver.join();  // with every other stand-in still held back
     EXPECT_TRUE(driver.failed());

@@ -2,10 +2,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <string>
@@ -63,12 +67,25 @@ TEST(FatalReport, ErrorResultsShowTheErrorByNameAlone) {
                 testing::EndsWith(":\na result that had to be a success held an error: receive_error\n"));
 }
 
+// The dying child's stdout is a file, fully buffered: what the failing main
+// thread had written reaches it only through the flush.
 TEST(FatalReportDeathTest, MainThreadFailureFlushesStdoutAndExits101) {
-    EXPECT_EXIT(pi::run_as_main([] {
-                    std::fputs("still buffered", stdout);
-                    pi::fail("main gave up");
-                }),
-                testing::ExitedWithCode(101), "failed at .*:\nmain gave up\n");
+    // Named for this process, which the forked child shares: the unit test
+    // builds may run at once.
+    const std::string written = testing::TempDir() + "fatal_test_stdout." + std::to_string(getpid());
+    std::remove(written.c_str());
+    EXPECT_EXIT(
+        {
+            if (std::freopen(written.c_str(), "w", stdout) == nullptr) std::_Exit(2);
+            pi::run_as_main([] {
+                std::fputs("still buffered", stdout);
+                pi::fail("main gave up");
+            });
+        },
+        testing::ExitedWithCode(101), "failed at .*:\nmain gave up\n");
+    std::ifstream file{written};
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>{file}, {}), "still buffered");
+    std::remove(written.c_str());
 }
 
 TEST(FatalReport, WorkerFailureEndsOnlyThatThread) {

@@ -6,6 +6,7 @@
 #
 # PI_LAUNCHER, when set, is the command that runs PI (split at spaces: wine
 # for the Windows build), and PI_SYSTEM=windows expects the Windows error codes.
+# Exit status 77: the case was skipped.
 set -u
 case_name=$1 pi=$2 refuse=${3:-}
 read -r -a launcher <<<"${PI_LAUNCHER:-}"
@@ -21,6 +22,12 @@ windows)  # the message is the system's own; Wine words it differently from Wind
 esac
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# REFUSE is "none" where the refusing helper cannot be built.
+if [ "$refuse" = none ] && [[ $case_name == *-refused ]]; then
+    echo "skipped: this build has no refusing helper (it needs seccomp on x86-64 or 64-bit ARM)"
+    exit 77
+fi
 
 failures=0
 expect() {  # expect DESCRIPTION TEST...

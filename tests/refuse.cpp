@@ -30,7 +30,7 @@ constexpr unsigned this_arch = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
 constexpr unsigned this_arch = AUDIT_ARCH_AARCH64;
 #else
-#error "refuse: unknown architecture"
+#error "refuse: no seccomp filter for this architecture's system calls"
 #endif
 
 sock_filter load(std::size_t offset) { return BPF_STMT(BPF_LD | BPF_W | BPF_ABS, static_cast<unsigned>(offset)); }

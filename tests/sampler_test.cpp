@@ -5,15 +5,48 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "sampling_kernel.hpp"
 #include "scalar_loop.hpp"
+#include "stored_sampling.hpp"
 #include "thread_generator.hpp"
 #include "xoroshiro128plus.hpp"
 
 namespace {
+
+// The first outputs of xoroshiro128+ 1.0 from 32 seeds, and what a lane
+// draws and counts from them, as tests/generator_reference.py computes them
+// from the generator's published definition, apart from this program's code.
+struct known_lane {
+    std::uint64_t seed[2];
+    std::uint64_t outputs[4];
+    double draws[4];
+    std::uint64_t hits[2];      // in the first 100 and the first 105 points
+    std::uint64_t after[2][2];  // the state after those points
+};
+constexpr std::uint64_t known_points[2] = {100, 105};
+const known_lane known_lanes[] = {
+#include "generator_known_answers.inc"
+};
+static_assert(std::size(known_lanes) == pi::generator_lanes);
+
+// Points at the disc's edge whose verdict is the one thing that tells the
+// squares and sum rounded step by step from a fused multiply-add, as
+// tests/boundary_points.py finds them in exact integer arithmetic.
+struct edge_point {
+    std::uint64_t x;  // the draws times 2^53
+    std::uint64_t y;
+    bool hit;          // each square and the sum rounded on its own
+    bool hit_x_fused;  // fma(x, x, y * y)
+    bool hit_y_fused;  // fma(y, y, x * x)
+};
+const edge_point edge_points[] = {
+#include "boundary_points.inc"
+};
 
 constexpr double ulp_of_one = 0x1.0p-52;
 
@@ -57,6 +90,48 @@ TEST(HitTest, SameSetAsTheSquareRoot) {
             if (b < 0 || b >= (std::int64_t{1} << 53)) continue;
             const double y = draw_of(static_cast<std::uint64_t>(b));
             ASSERT_EQ(pi::in_quarter_disc(x, y), std::sqrt(x * x + y * y) <= 1.0) << a << ", " << b;
+        }
+    }
+}
+
+// Read at run time, so that the compiler cannot fold the arithmetic.
+double run_time(double value) {
+    volatile double stored = value;
+    return stored;
+}
+
+TEST(HitTest, EdgePointsAtRunTime) {
+    for (const edge_point& p : edge_points) {
+        const double x = run_time(draw_of(p.x));
+        const double y = run_time(draw_of(p.y));
+        EXPECT_EQ(pi::in_quarter_disc(x, y), p.hit) << p.x << ", " << p.y;
+        EXPECT_EQ(pi::in_quarter_disc(y, x), p.hit) << p.x << ", " << p.y << ", swapped";
+    }
+}
+
+// The points are the ones that matter: fused, their verdicts change.
+TEST(HitTest, EdgePointsTellFusedFromStepByStep) {
+    bool some_change[2] = {false, false};
+    for (const edge_point& p : edge_points) {
+        const double x = run_time(draw_of(p.x));
+        const double y = run_time(draw_of(p.y));
+        const double y_squared = run_time(y * y);
+        const double x_squared = run_time(x * x);
+        EXPECT_EQ(std::fma(x, x, y_squared) <= 1.0 + ulp_of_one, p.hit_x_fused) << p.x << ", " << p.y;
+        EXPECT_EQ(std::fma(y, y, x_squared) <= 1.0 + ulp_of_one, p.hit_y_fused) << p.x << ", " << p.y;
+        some_change[0] |= p.hit_x_fused != p.hit;
+        some_change[1] |= p.hit_y_fused != p.hit;
+    }
+    EXPECT_TRUE(some_change[0] && some_change[1]);
+}
+
+TEST(Xoroshiro128plus, KnownAnswers) {
+    for (const known_lane& lane : known_lanes) {
+        std::uint64_t s[2] = {lane.seed[0], lane.seed[1]};
+        for (int i = 0; i < 4; ++i) {
+            const std::uint64_t output = pi::xoroshiro128plus(s);
+            EXPECT_EQ(output, lane.outputs[i]) << "seed " << lane.seed[0] << ", output " << i;
+            EXPECT_EQ(pi::draw_from(output), lane.draws[i]) << "seed " << lane.seed[0] << ", output " << i;
         }
     }
 }
@@ -129,6 +204,8 @@ struct point_words {
     std::uint64_t y;
 };
 
+constexpr std::uint64_t largest_word = ~std::uint64_t{0};
+
 // The words that a path reads for these points, in the order it reads them.
 std::vector<std::uint64_t> laid_out_for(const pi::sampling_path& path, const std::vector<point_words>& points) {
     const std::size_t lanes = path.lanes;
@@ -143,14 +220,83 @@ std::vector<std::uint64_t> laid_out_for(const pi::sampling_path& path, const std
     return words;
 }
 
-std::vector<const pi::sampling_path*> supported_paths() {
-    std::vector<const pi::sampling_path*> found;
-    for (const pi::sampling_path* path : pi::sampling_paths())
-        if (path->supported()) found.push_back(path);
-    return found;
+std::string name_of(const testing::TestParamInfo<const pi::sampling_path*>& info) {
+    return std::string(info.param->name);
 }
 
-TEST(SamplingPaths, CountExactlyAsTheScalarLoop) {
+// Every sampling path of this build, each test run once per path; a path
+// that this CPU lacks is reported skipped.
+class SamplingPath : public testing::TestWithParam<const pi::sampling_path*> {
+protected:
+    void SetUp() override {
+        if (!path().supported()) GTEST_SKIP() << "this CPU does not support the " << path().name << " path";
+    }
+    const pi::sampling_path& path() const { return *GetParam(); }
+    std::uint64_t per_round() const { return std::uint64_t{path().lanes} * path().interleave; }
+    // The hits among these points, counted by the path's loop on stored words.
+    std::uint64_t count_stored(const std::vector<point_words>& points) const {
+        for (const pi_test::stored_path* stored : pi_test::stored_paths())
+            if (stored->name == path().name) return stored->count(laid_out_for(path(), points).data(), points.size());
+        ADD_FAILURE() << "no stored-words build of the " << path().name << " path";
+        return 0;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, SamplingPath, testing::ValuesIn(pi::sampling_paths().begin(), pi::sampling_paths().end()),
+                         name_of);
+
+// Each lane of the path is xoroshiro128+ from its own seed: with every lane
+// seeded, each lane's state after the call and the call's count; then with
+// one lane seeded at a time, the others all zero (a zero state stays zero and
+// draws x = y = 0, a hit), that lane's own count. A round takes a point from
+// each of the first per_round lanes; lane 0 also draws the 5 points left over.
+TEST_P(SamplingPath, KnownAnswersLaneByLane) {
+    const std::uint64_t points = per_round() * known_points[0] + (known_points[1] - known_points[0]);
+    auto drawn = [](std::size_t lane) { return lane == 0 ? 1 : 0; };  // which known count the lane's draws reach
+
+    pi::lane_states lanes;
+    for (std::size_t lane = 0; lane < pi::generator_lanes; ++lane)
+        for (int w = 0; w < 2; ++w) lanes.s[w][lane] = known_lanes[lane].seed[w];
+    std::uint64_t expected_hits = 0;
+    for (std::size_t lane = 0; lane < per_round(); ++lane) expected_hits += known_lanes[lane].hits[drawn(lane)];
+    EXPECT_EQ(path().count(lanes, points), expected_hits);
+    for (std::size_t lane = 0; lane < pi::generator_lanes; ++lane) {
+        const known_lane& known = known_lanes[lane];
+        for (int w = 0; w < 2; ++w)
+            EXPECT_EQ(lanes.s[w][lane], lane < per_round() ? known.after[drawn(lane)][w] : known.seed[w])
+                << "lane " << lane << ", word " << w;
+    }
+
+    for (std::size_t lane = 0; lane < per_round(); ++lane) {
+        pi::lane_states alone{};
+        for (int w = 0; w < 2; ++w) alone.s[w][lane] = known_lanes[lane].seed[w];
+        const std::uint64_t zero_lanes_hits = points - known_points[drawn(lane)];
+        EXPECT_EQ(path().count(alone, points) - zero_lanes_hits, known_lanes[lane].hits[drawn(lane)])
+            << "lane " << lane;
+    }
+}
+
+// Each edge point, in each place of a round and of the points left over
+// after it, among sure misses; its words' unused low bits all clear, then
+// all set.
+TEST_P(SamplingPath, CountsEdgePointsInEveryLane) {
+    const point_words miss{largest_word, largest_word};
+    for (const edge_point& p : edge_points) {
+        for (std::uint64_t low : {std::uint64_t{0}, std::uint64_t{0x7FF}}) {
+            for (const point_words edge :
+                 {point_words{p.x << 11 | low, p.y << 11 | low}, point_words{p.y << 11 | low, p.x << 11 | low}}) {
+                for (std::size_t place = 0; place < per_round() + 3; ++place) {
+                    std::vector<point_words> points(per_round() + 3, miss);
+                    points[place] = edge;
+                    EXPECT_EQ(count_stored(points), p.hit ? 1u : 0u)
+                        << p.x << ", " << p.y << ", low bits " << low << ", place " << place;
+                }
+            }
+        }
+    }
+}
+
+TEST_P(SamplingPath, CountsExactlyAsTheScalarLoop) {
     // The boundary points, each word with random bits below the 53 that count.
     std::uint64_t seed = 1;
     auto word_of = [&](double draw) {
@@ -180,43 +326,43 @@ TEST(SamplingPaths, CountExactlyAsTheScalarLoop) {
         return pi::count_hits_from(replay, count);
     };
 
-    for (const pi::sampling_path* path : supported_paths()) {
-        for (std::size_t count : {points.size(), std::size_t{7}, std::size_t{0}}) {
-            const std::vector<point_words> some(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(count));
-            EXPECT_EQ(path->count_stored(laid_out_for(*path, some).data(), count), scalar_hits(count))
-                << path->name << ", " << count << " points";
-        }
+    for (std::size_t count : {points.size(), std::size_t{7}, std::size_t{0}}) {
+        const std::vector<point_words> some(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(count));
+        EXPECT_EQ(count_stored(some), scalar_hits(count)) << count << " points";
     }
 }
 
 // Every lane of a path is one xoroshiro128+ stream, run as the scalar loop runs
 // it; the points a round cannot take come from lane 0.
-TEST(SamplingPaths, EachLaneIsTheScalarGeneratorsStream) {
+TEST_P(SamplingPath, EachLaneIsTheScalarGeneratorsStream) {
     std::uint64_t seed = 2;
     pi::lane_states start;
     for (auto& word : start.s)
         for (auto& lane : word) lane = mixed(seed);
 
-    for (const pi::sampling_path* path : supported_paths()) {
-        for (std::uint64_t points : {std::uint64_t{100'003}, std::uint64_t{64}, std::uint64_t{5}}) {
-            const std::uint64_t per_round = path->lanes * path->interleave;
-            pi::lane_states expected = start;
-            std::uint64_t expected_hits = 0;
-            for (std::size_t lane = 0; lane < pi::generator_lanes; ++lane) {
-                if (lane >= per_round) break;
-                std::uint64_t s[2] = {start.s[0][lane], start.s[1][lane]};
-                auto next_word = [&s] { return pi::xoroshiro128plus(s); };
-                expected_hits += pi::count_hits_from(next_word, points / per_round);
-                if (lane == 0) expected_hits += pi::count_hits_from(next_word, points % per_round);
-                for (int w = 0; w < 2; ++w) expected.s[w][lane] = s[w];
-            }
-            pi::lane_states lanes = start;
-            EXPECT_EQ(path->count(lanes, points), expected_hits) << path->name << ", " << points << " points";
-            for (int w = 0; w < 2; ++w)
-                for (std::size_t lane = 0; lane < pi::generator_lanes; ++lane)
-                    EXPECT_EQ(lanes.s[w][lane], expected.s[w][lane]) << path->name << ", lane " << lane;
+    for (std::uint64_t points : {std::uint64_t{100'003}, std::uint64_t{64}, std::uint64_t{5}}) {
+        pi::lane_states expected = start;
+        std::uint64_t expected_hits = 0;
+        for (std::size_t lane = 0; lane < per_round(); ++lane) {
+            std::uint64_t s[2] = {start.s[0][lane], start.s[1][lane]};
+            auto next_word = [&s] { return pi::xoroshiro128plus(s); };
+            expected_hits += pi::count_hits_from(next_word, points / per_round());
+            if (lane == 0) expected_hits += pi::count_hits_from(next_word, points % per_round());
+            for (int w = 0; w < 2; ++w) expected.s[w][lane] = s[w];
         }
+        pi::lane_states lanes = start;
+        EXPECT_EQ(path().count(lanes, points), expected_hits) << points << " points";
+        for (int w = 0; w < 2; ++w)
+            for (std::size_t lane = 0; lane < pi::generator_lanes; ++lane)
+                EXPECT_EQ(lanes.s[w][lane], expected.s[w][lane]) << points << " points, lane " << lane;
     }
+}
+
+std::vector<const pi::sampling_path*> supported_paths() {
+    std::vector<const pi::sampling_path*> found;
+    for (const pi::sampling_path* path : pi::sampling_paths())
+        if (path->supported()) found.push_back(path);
+    return found;
 }
 
 TEST(SamplingPaths, TheWidestSupportedRuns) {
