@@ -8,16 +8,41 @@
 
 include(GNUInstallDirs)
 
+# What every package shares: its name and version, stripped binaries, modes
+# that do not follow the packager's umask, the release's date
+# (packaging/source-date.cmake: the newest changelog entry dates the manual
+# page and every member of a package), and a checksum file beside it.
+file(STRINGS packaging/changelog pi_changelog_head LIMIT_COUNT 1)
+if(NOT pi_changelog_head MATCHES "^montecarlo-pi \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog starts with '${pi_changelog_head}': "
+                      "its newest entry must be for version ${PROJECT_VERSION}, the project's")
+endif()
+include(packaging/source-date.cmake)
+
+set(CPACK_PACKAGE_NAME montecarlo-pi)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The montecarlo-pi developers")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# Beside each package, <package>.sha256: "<hash>  <file name>", as
+# `sha256sum -c` reads it in the package's folder.
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+
+# cpack builds what it ships, in parallel, and nothing else: not every
+# target one at a time, which is what installing after the ALL target would
+# mean with the tests' sanitized builds among them.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+cmake_host_system_information(RESULT pi_cores QUERY NUMBER_OF_LOGICAL_CORES)
+set(CPACK_INSTALL_COMMANDS
+    "${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target montecarlo-pi --parallel ${pi_cores}")
+
 # On Windows: montecarlo-pi.exe, the licence and the README side by side, and
 # `cpack -G ZIP` makes montecarlo-pi-<version>-win64.zip of them.
 if(WIN32)
   install(TARGETS montecarlo-pi RUNTIME DESTINATION .)
   install(FILES LICENSE README.md DESTINATION .)
-  set(CPACK_PACKAGE_NAME montecarlo-pi)
-  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-  set(CPACK_PACKAGE_VENDOR "The montecarlo-pi developers")
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_STRIP_FILES ON)
   include(CPack)
   return()
 endif()
@@ -26,14 +51,6 @@ install(TARGETS montecarlo-pi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The manual page and the changelog are installed gzipped, without a time
 # stamp (gzip -n), so that the same sources make the same package.
-file(STRINGS packaging/changelog pi_changelog_head LIMIT_COUNT 1)
-if(NOT pi_changelog_head MATCHES "^montecarlo-pi \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/changelog starts with '${pi_changelog_head}': "
-                      "its newest entry must be for version ${PROJECT_VERSION}, the project's")
-endif()
-# The manual page is dated by the newest changelog entry (PI_RELEASE_DATE),
-# the release's own date, not the day it was built; so are the packages.
-include(packaging/source-date.cmake)
 configure_file(packaging/montecarlo-pi.1 montecarlo-pi.1 @ONLY)
 add_custom_command(
   OUTPUT montecarlo-pi.1.gz changelog.gz
@@ -53,9 +70,6 @@ install(FILES LICENSE README.md packaging/copyright ${CMAKE_BINARY_DIR}/changelo
 set(PI_PACKAGE_MAINTAINER "The montecarlo-pi developers <maintainers@users.noreply.c-seed-e229fdae.example>"
     CACHE STRING "The Debian package's Maintainer field")
 
-set(CPACK_PACKAGE_NAME montecarlo-pi)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The montecarlo-pi developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "estimate pi by Monte Carlo sampling on up to sixteen cores")
 set(CPACK_PACKAGE_DESCRIPTION
     "montecarlo-pi starts sixteen worker threads that each draw 9,999,999,999
@@ -69,9 +83,6 @@ The sampling loop uses the widest vector instructions the processor has
 ARM) and counts exactly as a plain scalar loop would. The program takes no
 options and reads no input.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PI_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
@@ -80,19 +91,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # Depends from dpkg-shlibdeps
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # name_version_architecture.deb, the architecture from dpkg
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
-# cpack builds what it ships, in parallel, and nothing else: not every
-# target one at a time, which is what installing after the ALL target would
-# mean with the tests' sanitized builds among them.
-set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
-cmake_host_system_information(RESULT pi_cores QUERY NUMBER_OF_LOGICAL_CORES)
-set(CPACK_INSTALL_COMMANDS
-    "${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target montecarlo-pi --parallel ${pi_cores}")
-
-# Beside each package, <package>.sha256: "<hash>  <file name>", as
-# `sha256sum -c` reads it in the package's folder.
-set(CPACK_PACKAGE_CHECKSUM SHA256)
-# The same bytes from the same sources: the date (packaging/source-date.cmake,
-# above), and the modes whatever the umask.
+# The same bytes from the same sources: the date (above), and the .deb's own
+# members' modes whatever the umask.
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/deb-member-modes.cmake)
 
 include(CPack)
