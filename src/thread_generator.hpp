@@ -4,9 +4,9 @@
 //
 // One instance per thread, created at the thread's first call and seeded from
 // the operating system's cryptographic random source (os_random.hpp). No seed
-// is stored, shown or accepted, so no run can be repeated. The instance lives in the thread's
-// own storage, on cache lines of its own: no other thread reads or writes it,
-// and using it takes no lock.
+// is stored, shown or accepted, so no run can be repeated. The instance lives
+// in the thread's own storage, on cache lines of its own: no other thread
+// reads or writes it, and using it takes no lock.
 //
 // If the operating system cannot give the seed, the calling thread fails with
 // "thread-local random generator failed to initialise: <the system's error>";

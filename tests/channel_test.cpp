@@ -23,43 +23,60 @@ using pi::make_channel;
 // call never returns early.
 constexpr auto watch = 50ms;
 
-// A call on a thread of its own: `started` once the thread is about to make
-// it, `returned` once it has.
-struct call_on_thread {
-    std::binary_semaphore started{0};
-    std::binary_semaphore returned{0};
+// One channel call, made on a thread of its own once the test's thread has
+// seen that thread start. The call owns whatever channel end it captures,
+// and releases it as the thread ends.
+template <class Result>
+class call_on_thread {
+public:
+    template <class Call>
+    explicit call_on_thread(Call call)
+        : thread_{[this, call = std::move(call)]() mutable {
+              started_.release();
+              result_.emplace(call());
+              returned_.release();
+          }} {
+        started_.acquire();
+    }
+    ~call_on_thread() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+    // Whether the call returned within `watch` of its thread's start.
+    bool returned_within_watch() { return returned_.try_acquire_for(watch); }
+    // What the call returned, once it has.
+    Result result() {
+        thread_.join();
+        return std::move(*result_);
+    }
+
+private:
+    std::binary_semaphore started_{0};
+    std::binary_semaphore returned_{0};
+    std::optional<Result> result_;
+    std::thread thread_;  // last: it runs once the rest exists
 };
+
+using send_result = std::variant<pi::delivered, pi::send_error<int>>;
+using receive_result = std::variant<int, pi::receive_error>;
 
 TEST(Channel, SendReturnsOnlyOnceTheValueIsTaken) {
     auto [tx, rx] = make_channel<std::uint64_t>();
-    call_on_thread send;
-    std::thread sending{[&, tx = std::move(tx)]() mutable {
-        send.started.release();
-        EXPECT_TRUE(std::holds_alternative<pi::delivered>(tx.send(std::uint64_t{1} << 40)));
-        send.returned.release();
-    }};
-    send.started.acquire();
-    EXPECT_FALSE(send.returned.try_acquire_for(watch)) << "a send with no receiver completed";
+    call_on_thread<std::variant<pi::delivered, pi::send_error<std::uint64_t>>> send{
+        [tx = std::move(tx)]() mutable { return tx.send(std::uint64_t{1} << 40); }};
+    EXPECT_FALSE(send.returned_within_watch()) << "a send with no receiver completed";
     auto got = rx.receive();
     ASSERT_TRUE(std::holds_alternative<std::uint64_t>(got));
     EXPECT_EQ(std::get<std::uint64_t>(got), std::uint64_t{1} << 40);
-    sending.join();
-    EXPECT_TRUE(send.returned.try_acquire());
+    EXPECT_TRUE(std::holds_alternative<pi::delivered>(send.result()));
 }
 
 TEST(Channel, ReceiveWaitsForTheValue) {
     auto [tx, rx] = make_channel<int>();
-    call_on_thread receive;
-    std::variant<int, pi::receive_error> got{pi::receive_error{}};
-    std::thread receiving{[&, rx = std::move(rx)]() mutable {
-        receive.started.release();
-        got = rx.receive();
-        receive.returned.release();
-    }};
-    receive.started.acquire();
-    EXPECT_FALSE(receive.returned.try_acquire_for(watch)) << "a receive with no sender completed";
+    call_on_thread<receive_result> receive{[rx = std::move(rx)]() mutable { return rx.receive(); }};
+    EXPECT_FALSE(receive.returned_within_watch()) << "a receive with no sender completed";
     EXPECT_TRUE(std::holds_alternative<pi::delivered>(tx.send(7)));
-    receiving.join();
+    const receive_result got = receive.result();
     ASSERT_TRUE(std::holds_alternative<int>(got));
     EXPECT_EQ(std::get<int>(got), 7);
 }
@@ -78,19 +95,12 @@ TEST(Channel, ReceiverGoneBeforeSendHandsTheValueBack) {
 // same outcome (see the tests above), so these cannot fail falsely.
 TEST(Channel, ReceiverGoneDuringSendWakesTheSender) {
     auto [tx, rx] = make_channel<int>();
-    call_on_thread send;
-    std::optional<std::variant<pi::delivered, pi::send_error<int>>> result;
-    std::thread sending{[&, tx = std::move(tx)]() mutable {
-        send.started.release();
-        result = tx.send(42);
-        send.returned.release();
-    }};
-    send.started.acquire();
-    EXPECT_FALSE(send.returned.try_acquire_for(watch)) << "a send with no receiver completed";
+    call_on_thread<send_result> send{[tx = std::move(tx)]() mutable { return tx.send(42); }};
+    EXPECT_FALSE(send.returned_within_watch()) << "a send with no receiver completed";
     { auto gone = std::move(rx); }
-    sending.join();
-    ASSERT_TRUE(std::holds_alternative<pi::send_error<int>>(*result));
-    EXPECT_EQ(std::get<pi::send_error<int>>(*result).value, 42);
+    const send_result result = send.result();
+    ASSERT_TRUE(std::holds_alternative<pi::send_error<int>>(result));
+    EXPECT_EQ(std::get<pi::send_error<int>>(result).value, 42);
 }
 
 TEST(Channel, SenderGoneBeforeReceiveFailsTheReceive) {
@@ -101,18 +111,10 @@ TEST(Channel, SenderGoneBeforeReceiveFailsTheReceive) {
 
 TEST(Channel, SenderGoneDuringReceiveWakesTheReceiver) {
     auto [tx, rx] = make_channel<int>();
-    call_on_thread receive;
-    std::optional<std::variant<int, pi::receive_error>> result;
-    std::thread receiving{[&, rx = std::move(rx)]() mutable {
-        receive.started.release();
-        result = rx.receive();
-        receive.returned.release();
-    }};
-    receive.started.acquire();
-    EXPECT_FALSE(receive.returned.try_acquire_for(watch)) << "a receive with no sender completed";
+    call_on_thread<receive_result> receive{[rx = std::move(rx)]() mutable { return rx.receive(); }};
+    EXPECT_FALSE(receive.returned_within_watch()) << "a receive with no sender completed";
     { auto gone = std::move(tx); }
-    receiving.join();
-    EXPECT_TRUE(std::holds_alternative<pi::receive_error>(*result));
+    EXPECT_TRUE(std::holds_alternative<pi::receive_error>(receive.result()));
 }
 
 TEST(Channel, ReleasesAfterTheHandOverDisturbNeitherSide) {
