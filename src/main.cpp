@@ -13,10 +13,11 @@
 #include "main.hpp"
 
 #include <utility>
-#include <vector>
 
+#include "collection.hpp"
 #include "detached_thread.hpp"
 #include "fatal.hpp"
+#include "os_streams.hpp"
 #include "output_line.hpp"
 #include "sampler.hpp"
 
@@ -30,24 +31,12 @@ receiver<hit_count> cal() {
     return std::move(receipt);
 }
 
-hit_count collect(std::uint64_t workers, const std::function<receiver<hit_count>()>& launch) {
-    std::vector<receiver<hit_count>> receivers;
-    receivers.reserve(workers);
-    for (std::uint64_t index = 0; index < workers; ++index) receivers.push_back(launch());
-
-    hit_count total = 0;
-    for (receiver<hit_count>& entry : receivers) {
-        receiver<hit_count> taken = std::move(entry);
-        total += must(taken.receive());
-    }  // `taken` is released here, before the next receive
-    return total;
-}
-
 double estimate(hit_count total) { return static_cast<double>(total) / divisor * multiplier; }
 
 }  // namespace pi
 
 int main() {  // NOLINT(bugprone-exception-escape): run_as_main lets nothing out
+    pi::ignore_signals_of_failed_writes();
     return pi::run_as_main([] {
         const pi::hit_count total = pi::collect(pi::worker_count, pi::cal);
         pi::print_line(pi::output_line{pi::estimate(total)});

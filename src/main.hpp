@@ -2,7 +2,6 @@
 // The estimator's own pieces, defined in main.cpp beside `main`.
 
 #include <cstdint>
-#include <functional>
 
 #include "channel.hpp"
 
@@ -22,10 +21,6 @@ void worker(sender<hit_count> result, std::uint64_t points);
 // Starts one detached worker of points_per_worker points and returns the
 // receiving end of its result channel.
 receiver<hit_count> cal();
-
-// Launches `workers` workers through `launch`, then takes one hit count from
-// each, strictly in launch order, and returns their sum.
-hit_count collect(std::uint64_t workers, const std::function<receiver<hit_count>()>& launch);
 
 // 4 * total / 159999999984, correctly rounded.
 double estimate(hit_count total);

@@ -9,10 +9,12 @@
 // After windows.h, which it needs.
 #include <bcrypt.h>
 
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "os_thread.hpp"
+#include "write_all.hpp"
 
 namespace pi::windows {
 
@@ -26,9 +28,16 @@ int start_detached_thread(create_thread_call create_thread, thread_entry entry, 
 using generate_random_call = NTSTATUS(WINAPI*)(BCRYPT_ALG_HANDLE, PUCHAR, ULONG, ULONG);
 int fill_from_os_random(generate_random_call generate, std::span<std::byte> bytes) noexcept;
 
-// WriteFile's signature; `output` is what GetStdHandle(STD_OUTPUT_HANDLE)
-// gave.
-using write_file_call = BOOL(WINAPI*)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
-int write_standard_output(HANDLE output, write_file_call write_file, std::string_view text) noexcept;
+// The calls that write a standard stream: GetConsoleMode tells a console,
+// which takes UTF-16 through WriteConsoleW, from a file or a pipe, which
+// take the bytes through WriteFile. `stream` is what GetStdHandle gave.
+struct stream_calls {
+    BOOL(WINAPI* get_console_mode)(HANDLE, LPDWORD);
+    BOOL(WINAPI* write_file)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
+    BOOL(WINAPI* write_console)(HANDLE, const VOID*, DWORD, LPDWORD, LPVOID);
+};
+extern const stream_calls system_stream_calls;
+std::optional<write_failure> write_standard_stream(HANDLE stream, const stream_calls& calls,
+                                                   std::string_view text) noexcept;
 
 }  // namespace pi::windows

@@ -15,9 +15,15 @@ output_line::output_line(double value) noexcept {
     size_ = static_cast<std::size_t>(end - chars_.data()) + 1;
 }
 
+std::string write_failure_text(const write_failure& failure, std::size_t size) {
+    if (failure.error != 0) return os_error_text(failure.error);
+    return "the system took " + std::to_string(failure.written) + " of " + std::to_string(size) +
+           " bytes and then none, without an error";
+}
+
 void print_line(const output_line& line) {
-    if (const int error = write_standard_output(line.text()); error != 0)
-        fail("failed printing to stdout: " + os_error_text(error));
+    if (const auto failure = write_standard_output(line.text()))
+        fail("failed printing to stdout: " + write_failure_text(*failure, line.text().size()));
 }
 
 }  // namespace pi

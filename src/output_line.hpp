@@ -11,11 +11,15 @@
 // Linux; no handle, or an invalid one, on Windows) the line is dropped and
 // that counts as done. Any other error, a reader that has gone among them,
 // fails the calling thread with "failed printing to stdout: <the system's
-// error>".
+// error>"; so does a write that the system takes none of without an error,
+// with a text saying so.
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
+
+#include "write_all.hpp"
 
 namespace pi {
 
@@ -32,5 +36,9 @@ private:
 };
 
 void print_line(const output_line& line);
+
+// What went wrong in a write of `size` bytes that failed: the system's error,
+// or, for a write that took nothing without one, how far it got.
+std::string write_failure_text(const write_failure& failure, std::size_t size);
 
 }  // namespace pi

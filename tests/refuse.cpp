@@ -2,6 +2,9 @@
 //
 //   refuse random  PROGRAM [ARG...]   getrandom(2) fails with ENOSYS
 //   refuse threads PROGRAM [ARG...]   new threads fail with EAGAIN
+//   refuse stdout-stalled PROGRAM [ARG...]
+//                                     every write(2) to descriptor 1 takes
+//                                     nothing and returns 0, without an error
 //
 // A seccomp filter, inherited across exec, answers the refused system calls
 // with an error before the kernel runs them. For threads, clone3 is answered
@@ -58,6 +61,14 @@ std::vector<sock_filter> filter_for(const char* service) {
             error(EAGAIN),
         };
         program.insert(program.end(), std::begin(refuse_threads), std::end(refuse_threads));
+    } else if (std::strcmp(service, "stdout-stalled") == 0) {
+        const sock_filter stall_stdout[] = {
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 0, 3),
+            load(offsetof(seccomp_data, args[0])),  // the low half of the descriptor
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, STDOUT_FILENO, 0, 1),
+            error(0),  // "error" 0: the call returns 0
+        };
+        program.insert(program.end(), std::begin(stall_stdout), std::end(stall_stdout));
     } else {
         return {};
     }
@@ -69,7 +80,7 @@ std::vector<sock_filter> filter_for(const char* service) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: refuse random|threads PROGRAM [ARG...]\n");
+        std::fprintf(stderr, "usage: refuse random|threads|stdout-stalled PROGRAM [ARG...]\n");
         return 2;
     }
     std::vector<sock_filter> program = filter_for(argv[1]);
@@ -82,7 +93,7 @@ int main(int argc, char** argv) {
         std::perror("refuse: seccomp");
         return 2;
     }
-    execv(argv[2], argv + 2);
+    execvp(argv[2], argv + 2);
     std::perror("refuse: exec");
     return 2;
 }

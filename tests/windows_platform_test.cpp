@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "detached_thread.hpp"
 #include "fatal.hpp"
@@ -186,31 +187,105 @@ TEST(WindowsRandom, ARefusalGivesTheWindowsErrorCodeOfItsStatus) {
 
 // --- Standard output
 
+// Stand-ins for the stream calls: a stream that is a console or not, and
+// writes that each take what the test says.
+template <BOOL IsConsole>
+BOOL WINAPI console_mode(HANDLE, LPDWORD mode) {
+    *mode = 0;
+    return IsConsole;
+}
+
 template <DWORD Error>
 BOOL WINAPI refusing_write(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) {
     SetLastError(Error);
     return FALSE;
 }
 
-TEST(WindowsOutput, EachKindOfRefusedWrite) {
+BOOL WINAPI taking_nothing(HANDLE, LPCVOID, DWORD, LPDWORD written, LPOVERLAPPED) {
+    *written = 0;
+    return TRUE;
+}
+
+BOOL WINAPI no_console_write(HANDLE, const VOID*, DWORD, LPDWORD, LPVOID) {
+    ADD_FAILURE() << "WriteConsoleW on a stream that is no console";
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return FALSE;
+}
+
+TEST(WindowsOutput, EachWayAWriteToAFileOrPipeEnds) {
     const auto some_handle = reinterpret_cast<HANDLE>(std::uintptr_t{0x100});
+    constexpr int dropped = -1;
     const struct {
         const char* what;
         HANDLE output;
-        pi::windows::write_file_call write;
-        int result;
+        decltype(pi::windows::stream_calls::write_file) write;
+        int error;  // the failure's error code, or `dropped` for none
     } cases[] = {
-        {"no handle", nullptr, refusing_write<ERROR_ACCESS_DENIED>, 0},
-        {"an invalid handle", INVALID_HANDLE_VALUE, refusing_write<ERROR_ACCESS_DENIED>, 0},
-        {"a write refused as an invalid handle", some_handle, refusing_write<ERROR_INVALID_HANDLE>, 0},
+        {"no handle", nullptr, refusing_write<ERROR_ACCESS_DENIED>, dropped},
+        {"an invalid handle", INVALID_HANDLE_VALUE, refusing_write<ERROR_ACCESS_DENIED>, dropped},
+        {"a write refused as an invalid handle", some_handle, refusing_write<ERROR_INVALID_HANDLE>, dropped},
         {"a full disk", some_handle, refusing_write<disk_full>, static_cast<int>(disk_full)},
         {"a pipe being closed", some_handle, refusing_write<pipe_closing>, static_cast<int>(pipe_closing)},
         {"a pipe that has ended", some_handle, refusing_write<pipe_ended>, static_cast<int>(pipe_ended)},
         {"a pipe with no reader", some_handle, refusing_write<pipe_unconnected>, static_cast<int>(pipe_unconnected)},
         {"access denied", some_handle, refusing_write<ERROR_ACCESS_DENIED>, ERROR_ACCESS_DENIED},
+        {"a write that takes nothing", some_handle, taking_nothing, 0},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(pi::windows::write_standard_output(c.output, c.write, "3.5\n"), c.result) << c.what;
+    for (const auto& c : cases) {
+        const pi::windows::stream_calls calls{console_mode<FALSE>, c.write, no_console_write};
+        const auto failure = pi::windows::write_standard_stream(c.output, calls, "3.5\n");
+        EXPECT_EQ(failure ? failure->error : dropped, c.error) << c.what;
+    }
+}
+
+// A console stand-in that keeps what each WriteConsoleW call was given.
+std::vector<std::wstring> console_writes;
+
+template <DWORD Taken>
+BOOL WINAPI console_write(HANDLE, const VOID* text, DWORD size, LPDWORD written, LPVOID) {
+    console_writes.emplace_back(static_cast<const wchar_t*>(text), size);
+    *written = Taken < size ? Taken : size;
+    return TRUE;
+}
+
+BOOL WINAPI no_file_write(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) {
+    ADD_FAILURE() << "WriteFile on a console";
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return FALSE;
+}
+
+TEST(WindowsOutput, AConsoleIsWrittenInUtf16InOneWrite) {
+    const auto console = reinterpret_cast<HANDLE>(std::uintptr_t{0x100});
+    const std::string text = "failed printing to stdout: Datentr\xC3\xA4ger voll. \xE2\x80\x94 \xF0\x9F\x92\xBE\n";
+    const std::wstring wide = L"failed printing to stdout: Datentr\u00E4ger voll. \u2014 \U0001F4BE\n";
+
+    console_writes.clear();
+    const pi::windows::stream_calls whole{console_mode<TRUE>, no_file_write, console_write<MAXDWORD>};
+    EXPECT_FALSE(pi::windows::write_standard_stream(console, whole, text));
+    EXPECT_EQ(console_writes, std::vector<std::wstring>{wide});
+
+    // A console that takes nothing stops the write, with how far it got in bytes.
+    console_writes.clear();
+    const pi::windows::stream_calls stuck{console_mode<TRUE>, no_file_write, console_write<0>};
+    const auto failure = pi::windows::write_standard_stream(console, stuck, text);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->error, 0);
+    EXPECT_EQ(failure->written, 0u);
+    EXPECT_EQ(console_writes.size(), 1u);
+
+    // A long text goes in pieces, none of them cutting a character in two.
+    console_writes.clear();
+    std::string long_text;
+    std::wstring long_wide;
+    for (int i = 0; i < 1500; ++i) {
+        long_text += "\xC3\xA4";
+        long_wide += L"\u00E4";
+    }
+    EXPECT_FALSE(pi::windows::write_standard_stream(console, whole, long_text));
+    std::wstring joined;
+    for (const std::wstring& piece : console_writes) joined += piece;
+    EXPECT_EQ(joined, long_wide);
+    EXPECT_GT(console_writes.size(), 1u);
 }
 
 // print_line() with standard output set to `output` for the call, and the

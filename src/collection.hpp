@@ -1,0 +1,72 @@
+#pragma once
+// collect: the main thread's part of the hand-over.
+//
+// collect(workers, launch) calls launch() `workers` times in a row and keeps
+// each receiving end it returns in a launch_order list. Only once all are
+// launched does it receive, from one entry after the other in launch order,
+// each a blocking receive with no time limit: a worker that finishes before
+// its turn waits in its send. Each entry is taken out of the list for its one
+// receive and released right after it, before the next receive. The sum of
+// the counts is returned.
+//
+// A receive that fails is checked with must() at `at`, the caller's place, and
+// fails the calling thread; so does a failure inside launch(). On either way
+// out, the entries not yet released go in launch order (launch_order below),
+// then the list's storage is freed; the workers behind them find their
+// sends failed.
+//
+// A receiving end is any move-only type whose receive() gives a
+// std::variant<hit_count, Error> with a named Error (channel.hpp), whose
+// destructor releases it and whose moved-from state releases nothing.
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "fatal.hpp"
+#include "main.hpp"
+#include "position.hpp"
+
+namespace pi {
+
+// The receiving ends, in launch order. Storage for all of them is obtained
+// once, at construction, and never grows. Each entry is taken out at most
+// once; the entries still held when the list goes are released front to
+// back, whatever order std::vector would destroy them in.
+template <class Receiver>
+class launch_order {
+public:
+    explicit launch_order(std::size_t size) { entries_.reserve(size); }
+    launch_order(const launch_order&) = delete;
+    launch_order& operator=(const launch_order&) = delete;
+    ~launch_order() {
+        for (Receiver& entry : entries_) release(std::move(entry));
+    }
+
+    void append(Receiver entry) { entries_.push_back(std::move(entry)); }
+    std::size_t size() const noexcept { return entries_.size(); }
+    // Entry k, which the list no longer holds.
+    Receiver take(std::size_t k) noexcept { return std::move(entries_[k]); }
+
+private:
+    static void release(Receiver entry) noexcept { static_cast<void>(entry); }
+
+    std::vector<Receiver> entries_;
+};
+
+template <class Launch>
+hit_count collect(std::uint64_t workers, Launch launch, position at = {}) {
+    launch_order<std::invoke_result_t<Launch&>> receivers{workers};
+    for (std::uint64_t index = 0; index < workers; ++index) receivers.append(launch());
+
+    hit_count total = 0;
+    for (std::size_t k = 0; k < receivers.size(); ++k) {
+        // The taken entry is released at the end of this statement.
+        total += must(receivers.take(k).receive(), at);
+    }
+    return total;
+}
+
+}  // namespace pi
