@@ -43,8 +43,8 @@ std::optional<write_failure> write_to_console(HANDLE console, const windows::str
     std::size_t done = 0;
     while (done < text.size()) {
         const std::string_view piece = whole_sequences(text.substr(done), wide.size());
-        const int length = MultiByteToWideChar(CP_UTF8, 0, piece.data(), static_cast<int>(piece.size()),
-                                               wide.data(), static_cast<int>(wide.size()));
+        const int length = MultiByteToWideChar(CP_UTF8, 0, piece.data(), static_cast<int>(piece.size()), wide.data(),
+                                               static_cast<int>(wide.size()));
         if (length == 0) return write_failure{static_cast<int>(GetLastError()), done};
         const std::wstring_view converted{wide.data(), static_cast<std::size_t>(length)};
         const auto failure = write_all(converted, [&](std::wstring_view rest) noexcept {
@@ -55,8 +55,8 @@ std::optional<write_failure> write_to_console(HANDLE console, const windows::str
         });
         if (failure) {
             // How much of the UTF-8 text the characters that went out were.
-            const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(failure->written),
-                                                  nullptr, 0, nullptr, nullptr);
+            const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(failure->written), nullptr,
+                                                  0, nullptr, nullptr);
             return write_failure{failure->error, done + static_cast<std::size_t>(bytes)};
         }
         done += piece.size();

@@ -2,8 +2,6 @@
 // of a script is what one attempt does.
 #include "write_all.hpp"
 
-#include "output_line.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -11,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "output_line.hpp"
 
 namespace {
 
