@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
-#include <semaphore>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -25,25 +25,35 @@ constexpr auto watch = 50ms;
 
 // One channel call, made on a thread of its own once the test's thread has
 // seen that thread start. The call owns whatever channel end it captures,
-// and releases it as the thread ends.
+// and releases it as the thread ends. Its state is under a mutex, watched
+// through a condition variable: nothing else, so that it works alike with
+// every C++ library.
 template <class Result>
 class call_on_thread {
 public:
     template <class Call>
     explicit call_on_thread(Call call)
         : thread_{[this, call = std::move(call)]() mutable {
-              started_.release();
-              result_.emplace(call());
-              returned_.release();
+              set(started_);
+              Result got = call();
+              std::lock_guard guard{lock_};
+              result_.emplace(std::move(got));
+              changed_.notify_all();
           }} {
-        started_.acquire();
+        std::unique_lock guard{lock_};
+        changed_.wait(guard, [&] { return started_; });
     }
     ~call_on_thread() {
         if (thread_.joinable()) thread_.join();
     }
+    call_on_thread(const call_on_thread&) = delete;
+    call_on_thread& operator=(const call_on_thread&) = delete;
 
     // Whether the call returned within `watch` of its thread's start.
-    bool returned_within_watch() { return returned_.try_acquire_for(watch); }
+    bool returned_within_watch() {
+        std::unique_lock guard{lock_};
+        return changed_.wait_for(guard, watch, [&] { return result_.has_value(); });
+    }
     // What the call returned, once it has.
     Result result() {
         thread_.join();
@@ -51,8 +61,15 @@ public:
     }
 
 private:
-    std::binary_semaphore started_{0};
-    std::binary_semaphore returned_{0};
+    void set(bool& flag) {
+        std::lock_guard guard{lock_};
+        flag = true;
+        changed_.notify_all();
+    }
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool started_ = false;
     std::optional<Result> result_;
     std::thread thread_;  // last: it runs once the rest exists
 };

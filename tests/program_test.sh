@@ -10,7 +10,7 @@
 # for the Windows build), and PI_SYSTEM=windows expects the Windows error codes.
 # Exit status 77: the case was skipped.
 set -u
-case_name=$1 pi=$2 refuse=$3 stand_in_bcrypt=${4:-}
+case_name=$1 pi=$2 refuse=${3:-none} stand_in_bcrypt=${4:-}
 read -r -a launcher <<<"${PI_LAUNCHER:-}"
 case ${PI_SYSTEM:-linux} in
 linux)
