@@ -37,12 +37,38 @@ cmake_host_system_information(RESULT pi_cores QUERY NUMBER_OF_LOGICAL_CORES)
 set(CPACK_INSTALL_COMMANDS
     "${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target montecarlo-pi --parallel ${pi_cores}")
 
-# On Windows: montecarlo-pi.exe, the licence and the README side by side, and
+# On Windows: montecarlo-pi.exe, the licence and a README for those who
+# downloaded it side by side, both as text files with CR LF line ends, and
 # `cpack -G ZIP` makes montecarlo-pi-<version>-win64.zip of them.
 if(WIN32)
   install(TARGETS montecarlo-pi RUNTIME DESTINATION .)
-  install(FILES LICENSE README.md DESTINATION .)
+  configure_file(packaging/README-windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)  # LICENSE has no @ in it
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
+  include(CPack)
+  return()
+endif()
+
+# The manual page, dated by the changelog, with the project's version.
+configure_file(packaging/montecarlo-pi.1 montecarlo-pi.1 @ONLY)
+
+# The portable Linux build (PI_STATIC_PIE, which links the command
+# -static-pie): `cpack -G TGZ` makes montecarlo-pi-<version>-linux-<cpu>.tar.gz,
+# whose one folder of the same name holds the command, its manual page, the
+# licence and a README for those who downloaded it, side by side. The CPU is
+# named as `uname -m` names it, but for 64-bit ARM, which is arm64 as most
+# downloads name it (uname says aarch64).
+if(PI_STATIC_PIE)
+  set(pi_cpu ${CMAKE_SYSTEM_PROCESSOR})
+  if(pi_cpu MATCHES "^(aarch64|arm64)$")
+    set(pi_cpu arm64)
+  endif()
+  set(CPACK_PACKAGE_FILE_NAME montecarlo-pi-${PROJECT_VERSION}-linux-${pi_cpu})
+  configure_file(packaging/README-linux.txt README @ONLY)
+  install(TARGETS montecarlo-pi RUNTIME DESTINATION .)
+  install(FILES ${CMAKE_BINARY_DIR}/montecarlo-pi.1 ${CMAKE_BINARY_DIR}/README LICENSE DESTINATION .)
+  set(CPACK_GENERATOR TGZ)
   include(CPack)
   return()
 endif()
@@ -51,7 +77,6 @@ install(TARGETS montecarlo-pi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The manual page and the changelog are installed gzipped, without a time
 # stamp (gzip -n), so that the same sources make the same package.
-configure_file(packaging/montecarlo-pi.1 montecarlo-pi.1 @ONLY)
 add_custom_command(
   OUTPUT montecarlo-pi.1.gz changelog.gz
   COMMAND gzip -9 -n -c montecarlo-pi.1 > montecarlo-pi.1.gz
@@ -89,6 +114,32 @@ set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # Depends from dpkg-shlibdeps
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # name_version_architecture.deb, the architecture from dpkg
+# A cross build's package is for the target's architecture, not dpkg's, and
+# dpkg-shlibdeps finds the target's libraries, and the packages that own
+# them, where multiarch puts them (/usr/lib/aarch64-linux-gnu for arm64, from
+# libc6:arm64 and the rest), when DEB_HOST_ARCH names the target: the
+# Depends field is then the target's own packages (libc6, not the cross
+# compiler's libc6-arm64-cross). cpack-cross.cmake sets it for cpack.
+if(CMAKE_CROSSCOMPILING)
+  set(pi_debian_architectures aarch64:arm64 arm64:arm64 x86_64:amd64 riscv64:riscv64 s390x:s390x)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "")
+  foreach(pair IN LISTS pi_debian_architectures)
+    string(REPLACE ":" ";" pair ${pair})
+    list(GET pair 0 processor)
+    if(processor STREQUAL CMAKE_SYSTEM_PROCESSOR)
+      list(GET pair 1 CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    endif()
+  endforeach()
+  if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    message(FATAL_ERROR "packaging: no Debian architecture known for the processor ${CMAKE_SYSTEM_PROCESSOR}")
+  endif()
+  file(CONFIGURE OUTPUT cpack-cross.cmake @ONLY CONTENT [[
+# Made by packaging/package.cmake: read by cpack before each generator.
+include(@CPACK_PROJECT_CONFIG_FILE@)
+set(ENV{DEB_HOST_ARCH} @CPACK_DEBIAN_PACKAGE_ARCHITECTURE@)
+]])
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack-cross.cmake)
+endif()
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 # The same bytes from the same sources: the date (above), and the .deb's own
