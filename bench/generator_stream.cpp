@@ -10,18 +10,19 @@
 // byte order, which is how the battery reads its input (-g 200). The 11 low
 // bits of each word, which no draw reads, never reach the battery.
 //
-// The order is that of the widest path this CPU supports (its name goes to
-// stderr): per round, per vector, one draw from each of the vector's lanes
-// for x, then one from each for y. The 32 lanes are as freshly seeded as a
-// worker's are at its first draw.
+// The order is that of the architecture's baseline path, which every CPU
+// runs (its name goes to stderr): per round, per vector, one draw from each
+// of the vector's lanes for x, then one from each for y. A wider path draws
+// from more lanes a round in the same way. The 32 lanes are as freshly
+// seeded as a worker's are at its first draw.
 
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
 
-#include "sampler.hpp"
-#include "thread_generator.hpp"
-#include "xoroshiro128plus.hpp"
+#include "sampling/base_vector_ops.hpp"
+#include "sampling/thread_generator.hpp"
+#include "sampling/xoroshiro128plus.hpp"
 
 namespace {
 
@@ -65,9 +66,10 @@ private:
 }  // namespace
 
 int main() {
-    const pi::sampling_path& path = pi::widest_supported_path();
-    std::fprintf(stderr, "generator_stream: %.*s order, %u lanes x %u vectors, 53-bit draws packed\n",
-                 static_cast<int>(path.name.size()), path.name.data(), path.lanes, path.interleave);
+    constexpr unsigned lanes_per_vector = pi::base_vector_ops::lanes;
+    constexpr unsigned vectors = pi::base_vector_ops::interleave;
+    std::fprintf(stderr, "generator_stream: %s order, %u lanes x %u vectors, 53-bit draws packed\n",
+                 pi::base_vector_name, lanes_per_vector, vectors);
     pi::lane_states& lanes = pi::thread_generator();
     bit_packer packer;
     std::uint32_t block[4096];
@@ -78,11 +80,11 @@ int main() {
     const std::size_t room = std::size(block) - 2 * pi::generator_lanes * draw_bits / 32 - 1;
     for (;;) {
         while (filled < room) {
-            for (unsigned vector = 0; vector < path.interleave; ++vector) {
-                const unsigned first = vector * path.lanes;
-                for (unsigned lane = first; lane < first + path.lanes; ++lane)
+            for (unsigned vector = 0; vector < vectors; ++vector) {
+                const unsigned first = vector * lanes_per_vector;
+                for (unsigned lane = first; lane < first + lanes_per_vector; ++lane)
                     packer.append(step(lanes, lane) >> 11, put);  // x
-                for (unsigned lane = first; lane < first + path.lanes; ++lane)
+                for (unsigned lane = first; lane < first + lanes_per_vector; ++lane)
                     packer.append(step(lanes, lane) >> 11, put);  // y
             }
         }

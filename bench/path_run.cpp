@@ -1,10 +1,12 @@
 // path_run: one sampling path, run whole, as the program runs its widest:
 //
-//     build/path_run PATH [POINTS_PER_THREAD [THREADS]]   (defaults 9999999999 16)
+//     build/bench/path_run PATH [POINTS_PER_THREAD [THREADS]]   (defaults 9999999999 16)
+//     build/bench/path_run --list     the paths this CPU supports, one a line
 //
 // Each thread draws from its own thread generator and counts its hits on
-// PATH (avx512, avx2, sse2, neon, neon_sha3, scalar: one this build has and
-// this CPU supports); the estimate goes to stdout. For timing a path whole
+// PATH (one of sampling/paths.hpp that this CPU supports: avx512, avx2,
+// sse2 on x86-64; neon_sha3, neon on 64-bit ARM; vector128 elsewhere); the
+// estimate goes to stdout. For timing a path whole
 // against another program of the same shape, on a CPU whose widest path is
 // another one.
 
@@ -15,19 +17,20 @@
 #include <thread>
 #include <vector>
 
-#include "sampler.hpp"
-#include "thread_generator.hpp"
+#include "sampling/paths.hpp"
+#include "sampling/thread_generator.hpp"
 
 int main(int argc, char** argv) {
+    if (argc == 2 && argv[1] == std::string_view{"--list"}) {
+        for (const pi::sampling_path* path : pi::paths)
+            if (path->supported()) std::printf("%.*s\n", static_cast<int>(path->name.size()), path->name.data());
+        return 0;
+    }
     const pi::sampling_path* chosen = nullptr;
-    for (const pi::sampling_path* path : pi::sampling_paths())
+    for (const pi::sampling_path* path : pi::paths)
         if (argc > 1 && path->name == std::string_view{argv[1]} && path->supported()) chosen = path;
     if (chosen == nullptr) {
-        std::fprintf(stderr, "usage: path_run PATH [POINTS_PER_THREAD [THREADS]]; PATH, supported here, is one of:");
-        for (const pi::sampling_path* path : pi::sampling_paths())
-            if (path->supported())
-                std::fprintf(stderr, " %.*s", static_cast<int>(path->name.size()), path->name.data());
-        std::fprintf(stderr, "\n");
+        std::fprintf(stderr, "usage: path_run PATH [POINTS_PER_THREAD [THREADS]], PATH from path_run --list\n");
         return 2;
     }
     const std::uint64_t points = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 9'999'999'999;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "sampler.hpp"
-#include "thread_generator.hpp"
+#include "sampling/paths.hpp"
+#include "sampling/thread_generator.hpp"
 
 namespace {
 
@@ -28,7 +28,7 @@ void sample(benchmark::State& state, const pi::sampling_path* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (const pi::sampling_path* path : pi::sampling_paths())
+    for (const pi::sampling_path* path : pi::paths)
         if (path->supported())
             benchmark::RegisterBenchmark(("sample/" + std::string(path->name)).c_str(), sample, path)
                 ->Unit(benchmark::kMillisecond)

@@ -2,7 +2,7 @@
 //
 // Every allocation through operator new that cannot be met writes
 // "memory allocation of <N> bytes failed" to standard error and ends the
-// process through the system's fail-fast service (os_memory.hpp): no scope is
+// process through the system's fail-fast service (os/memory.hpp): no scope is
 // unwound, no exit handler runs, and what stdout still buffers is lost. The
 // nothrow forms keep their contract and return null.
 
@@ -12,8 +12,8 @@
 #include <new>
 #include <string_view>
 
-#include "os_memory.hpp"
-#include "os_streams.hpp"
+#include "os/memory.hpp"
+#include "os/streams.hpp"
 
 namespace {
 

@@ -16,7 +16,7 @@
 // sends failed.
 //
 // A receiving end is any move-only type whose receive() gives a
-// std::variant<hit_count, Error> with a named Error (channel.hpp), whose
+// std::variant<std::uint64_t, Error> with a named Error (channel.hpp), whose
 // destructor releases it and whose moved-from state releases nothing.
 
 #include <cstddef>
@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "fatal.hpp"
-#include "main.hpp"
 #include "position.hpp"
 
 namespace pi {
@@ -57,11 +56,11 @@ private:
 };
 
 template <class Launch>
-hit_count collect(std::uint64_t workers, Launch launch, position at = {}) {
+std::uint64_t collect(std::uint64_t workers, Launch launch, position at = {}) {
     launch_order<std::invoke_result_t<Launch&>> receivers{workers};
     for (std::uint64_t index = 0; index < workers; ++index) receivers.append(launch());
 
-    hit_count total = 0;
+    std::uint64_t total = 0;
     for (std::size_t k = 0; k < receivers.size(); ++k) {
         // The taken entry is released at the end of this statement.
         total += must(receivers.take(k).receive(), at);

@@ -4,7 +4,7 @@
 // The new thread has the thread facility's default settings (no name, the
 // default stack size) and runs `body`, which it owns, under run_as_worker():
 // a failure in it ends that thread alone. The handle is released at once
-// (os_thread.hpp); the body is destroyed when the thread has run it.
+// (os/thread.hpp); the body is destroyed when the thread has run it.
 //
 // If the operating system refuses the thread, `body` is destroyed unrun,
 // releasing what it owns, and the calling thread fails with
@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "fatal.hpp"
-#include "os_thread.hpp"
+#include "os/thread.hpp"
 
 namespace pi {
 

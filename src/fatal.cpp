@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "os_streams.hpp"
-#include "os_thread.hpp"
+#include "os/streams.hpp"
+#include "os/thread.hpp"
 
 namespace pi {
 namespace {

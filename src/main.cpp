@@ -1,4 +1,4 @@
-// pi: estimates pi by Monte Carlo sampling.
+// montecarlo-pi: estimates pi by Monte Carlo sampling.
 //
 // Sixteen detached workers each count the points of their own random stream
 // that fall in the quarter disc, and hand that one count to the main thread
@@ -14,25 +14,28 @@
 
 #include <utility>
 
+#include "channel.hpp"
 #include "collection.hpp"
 #include "detached_thread.hpp"
 #include "fatal.hpp"
-#include "os_streams.hpp"
+#include "os/streams.hpp"
 #include "output_line.hpp"
-#include "sampler.hpp"
+#include "sampling/sampler.hpp"
 
 namespace pi {
+namespace {
 
-void worker(sender<hit_count> result, std::uint64_t points) { must(result.send(count_hits(points))); }
+// The worker body: counts its points' hits and hands the count over.
+void worker(sender<hit_count> result) { must(result.send(count_hits(points_per_worker))); }
 
+// Starts one detached worker and returns the receiving end of its channel.
 receiver<hit_count> cal() {
     auto [result, receipt] = make_channel<hit_count>();
-    spawn_detached([result = std::move(result)]() mutable { worker(std::move(result), points_per_worker); });
+    spawn_detached([result = std::move(result)]() mutable { worker(std::move(result)); });
     return std::move(receipt);
 }
 
-double estimate(hit_count total) { return static_cast<double>(total) / divisor * multiplier; }
-
+}  // namespace
 }  // namespace pi
 
 int main() {  // NOLINT(bugprone-exception-escape): run_as_main lets nothing out

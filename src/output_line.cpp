@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fatal.hpp"
-#include "os_streams.hpp"
+#include "os/streams.hpp"
 
 namespace pi {
 

@@ -7,7 +7,7 @@
 // for a value below 1, "0" for zero.
 //
 // print_line() hands the whole line to the operating system in one write
-// before it returns (os_streams.hpp). With no valid standard output (EBADF on
+// before it returns (os/streams.hpp). With no valid standard output (EBADF on
 // Linux; no handle, or an invalid one, on Windows) the line is dropped and
 // that counts as done. Any other error, a reader that has gone among them,
 // fails the calling thread with "failed printing to stdout: <the system's
@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "write_all.hpp"
+#include "os/write_all.hpp"
 
 namespace pi {
 

@@ -2,13 +2,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <new>
@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "channel.hpp"
+#include "pattern_matchers.hpp"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(FatalReport, NamesTheMainThreadAndThePlaceOfTheCheck) {
     const int line = __LINE__ + 1;
     const std::string report = report_of([] { pi::fail("what went wrong"); });
     EXPECT_THAT(report, testing::StartsWith(expected_head("main", line)));
-    EXPECT_THAT(report, testing::MatchesRegex("[^\n]*:[0-9]+:\nwhat went wrong\n"));
+    EXPECT_THAT(report, pi_test::MatchesPattern("[^\n]*:[0-9]+:\nwhat went wrong\n"));
 }
 
 TEST(FatalReport, NamesAnyOtherThreadUnnamed) {
@@ -70,9 +71,11 @@ TEST(FatalReport, ErrorResultsShowTheErrorByNameAlone) {
 // The dying child's stdout is a file, fully buffered: what the failing main
 // thread had written reaches it only through the flush.
 TEST(FatalReportDeathTest, MainThreadFailureFlushesStdoutAndExits101) {
-    // Named for this process, which the forked child shares: the unit test
-    // builds may run at once.
-    const std::string written = testing::TempDir() + "fatal_test_stdout." + std::to_string(getpid());
+    // Named for the test binary, which the child runs too (forked, or started
+    // anew on Windows): the unit test builds may run at once.
+    const std::string binary = testing::internal::GetArgvs().front();
+    const std::string written =
+        testing::TempDir() + "fatal_test_stdout." + std::to_string(std::hash<std::string>{}(binary));
     std::remove(written.c_str());
     EXPECT_EXIT(
         {
@@ -101,17 +104,31 @@ TEST(FatalReport, WorkerFailureEndsOnlyThatThread) {
     EXPECT_FALSE(after);
 }
 
-TEST(AllocationFailureDeathTest, ReportsTheSizeAndAborts) {
+// How the system's fail-fast service ends a process: abort() on Linux;
+// __fastfail on Windows, whose status is STATUS_STACK_BUFFER_OVERRUN
+// whatever its code.
+#if defined(_WIN32)
+const auto ended_fast = testing::ExitedWithCode(static_cast<int>(0xC0000409));
+#else
+const auto ended_fast = testing::KilledBySignal(SIGABRT);
+#endif
+
+TEST(AllocationFailureDeathTest, ReportsTheSizeAndEndsAtOnce) {
     constexpr std::size_t huge = std::numeric_limits<std::size_t>::max() / 2;
     EXPECT_EXIT(
         {
             void* never = ::operator new(huge);
             ::operator delete(never);
         },
-        testing::KilledBySignal(SIGABRT), "(^|\n)memory allocation of " + std::to_string(huge) + " bytes failed\n");
+        ended_fast, "(^|\n)memory allocation of " + std::to_string(huge) + " bytes failed\n");
 }
 
-TEST(AllocationFailure, NothrowFormsStillReturnNull) {
+TEST(AllocationFailure, AlignedBlocksAreAlignedAndNothrowFormsStillReturnNull) {
+    for (std::size_t alignment : {16u, 64u, 4096u}) {
+        void* block = ::operator new (100, std::align_val_t{alignment});
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignment, 0u) << alignment;
+        ::operator delete (block, std::align_val_t{alignment});
+    }
     constexpr std::size_t huge = std::numeric_limits<std::size_t>::max() / 2;
     EXPECT_EQ(::operator new(huge, std::nothrow), nullptr);
     EXPECT_EQ(::operator new (huge, std::align_val_t{64}, std::nothrow), nullptr);

@@ -1,0 +1,22 @@
+#pragma once
+// The operating system's threads, as the program needs them: a thread started
+// and let go at once, and whether the caller is the process's main thread.
+// One implementation per operating system: os/linux/thread.cpp,
+// os/windows/thread.cpp.
+
+namespace pi {
+
+// What a new thread runs: entry(data). The entry owns `data` from its start.
+using thread_entry = void (*)(void* data) noexcept;
+
+// Starts a thread with the system's default settings (no name, the default
+// stack size) that runs entry(data), and releases its handle at once: nobody
+// joins it. Returns 0, or the operating system's error code when it refuses
+// the thread; entry is then never called and `data` is still the caller's.
+// Any thread may call it.
+int start_detached_thread(thread_entry entry, void* data) noexcept;
+
+// Whether the calling thread is the one the process started with.
+bool on_main_thread() noexcept;
+
+}  // namespace pi

@@ -1,0 +1,12 @@
+// The sampling path for CPUs with AVX2 (ops.hpp). Built with
+// -mavx2 and chosen only once the CPU is known to have it.
+
+#include "os/cpu_features.hpp"
+#include "sampling/avx2/ops.hpp"
+
+namespace pi {
+
+extern const sampling_path avx2_path;
+constinit const sampling_path avx2_path = path_of<avx2_ops>("avx2", cpu_has_avx2);
+
+}  // namespace pi

@@ -1,0 +1,38 @@
+# The instruction sets that the sampling loop is built for beyond the
+# architecture's baseline, widest first: one line each,
+#
+#     pi_instruction_set(NAME ARCHITECTURE FLAGS...)
+#
+# NAME's folder, src/sampling/NAME/, holds ops.hpp (its operations for the
+# loop) and path.cpp (its sampling path, NAME_path, and how the CPU is asked
+# for it), both built with FLAGS. The build compiles each set of its
+# architecture, the program's dispatch and the tests' stored-word loops
+# take this list from the instruction_sets.inc that it writes, and nothing
+# else names the sets.
+set(pi_instruction_sets)
+function(pi_instruction_set name architecture)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "${architecture}")
+    set(flags ${ARGN})
+    if(pi_system STREQUAL "windows")
+      # 64-bit Windows keeps the stack 16-byte aligned and GCC cannot realign
+      # it for wider vectors: every aligned vector move in the wide paths is
+      # assembled as its unaligned form, which is as fast on aligned data and
+      # cannot fault on a stack slot that is only 16-byte aligned.
+      list(APPEND flags -Wa,-muse-unaligned-vector-move)
+    endif()
+    set(pi_instruction_sets ${pi_instruction_sets} ${name} PARENT_SCOPE)
+    set(pi_flags_${name} ${flags} PARENT_SCOPE)
+  endif()
+endfunction()
+
+pi_instruction_set(avx512 "^(x86_64|AMD64)$" -mavx512f -mavx512dq)
+pi_instruction_set(avx2 "^(x86_64|AMD64)$" -mavx2)
+pi_instruction_set(neon_sha3 "^(aarch64|arm64)$" -march=armv8.2-a+sha3)
+
+set(pi_generated_includes ${CMAKE_BINARY_DIR}/generated)
+set(pi_instruction_sets_inc "// Written by the build from src/sampling/instruction_sets.cmake: this\n")
+string(APPEND pi_instruction_sets_inc "// build's instruction sets, widest first.\n")
+foreach(set IN LISTS pi_instruction_sets)
+  string(APPEND pi_instruction_sets_inc "PI_INSTRUCTION_SET(${set})\n")
+endforeach()
+file(CONFIGURE OUTPUT ${pi_generated_includes}/instruction_sets.inc CONTENT "${pi_instruction_sets_inc}")

@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# Runs the built program as a user would, one case of tests/whole_program/cases.txt
+# a call:
+#   program_test.sh CASE PI REFUSE [STAND_IN_BCRYPT]
+# REFUSE is the refusing helper (tests/whole_program/refuse.cpp), or "none" where it cannot
+# be built. STAND_IN_BCRYPT, for the Windows build, is the bcrypt.dll whose
+# random source fails (tests/whole_program/refusing_bcrypt.cpp).
+#
+# PI_LAUNCHER, when set, is the command that runs PI (split at spaces: wine
+# for the Windows build), and PI_SYSTEM=windows expects the Windows error codes.
+# Exit status 77: the case was skipped.
+set -u
+case_name=$1 pi=$2 refuse=${3:-none} stand_in_bcrypt=${4:-}
+read -r -a launcher <<<"${PI_LAUNCHER:-}"
+case ${PI_SYSTEM:-linux} in
+linux)
+    disk_full='No space left on device \(os error 28\)'
+    reader_gone='Broken pipe \(os error 32\)'
+    seeding_refused='Function not implemented \(os error 38\)'
+    spawn_refused='Resource temporarily unavailable \(os error 11\)'
+    ;;
+windows)  # the message is the system's own; Wine words it differently from Windows
+    disk_full='[^ ].* \(os error 112\)'
+    reader_gone='[^ ].* \(os error (109|232|233)\)'
+    seeding_refused='[^ ].* \(os error 31\)'  # STATUS_UNSUCCESSFUL, as the system maps it
+    spawn_refused='[^ ].* \(os error 8\)'     # Wine's answer for a refused clone
+    ;;
+esac
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+if [ "$refuse" = none ] && [[ $case_name == *-refused* || $case_name == stdout-stalled ]]; then
+    echo "skipped: this build has no refusing helper (it needs seccomp on x86-64 or 64-bit ARM)"
+    exit 77
+fi
+
+failures=0
+expect() {  # expect DESCRIPTION TEST...
+    local what=$1
+    shift
+    if ! "$@"; then
+        echo "FAILED: $what"
+        failures=$((failures + 1))
+    fi
+}
+
+# The program's stdout goes to descriptor 3 and its stderr to 4, which a
+# case may point elsewhere before it runs the program.
+exec 3>"$work/out" 4>"$work/err"
+run() {  # run [PREFIX...]: the program, with its exit status in $status
+    "$@" "${launcher[@]}" "$pi" >&3 2>&4 3>&- 4>&- 8>&- 9>&-
+    status=$?
+}
+
+# Opens descriptor 9 on a pipe whose reader has gone: a FIFO opened for
+# reading and writing, then for writing, and its one reader closed.
+open_pipe_without_reader() {
+    mkfifo "$work/fifo"
+    exec 8<>"$work/fifo" 9>"$work/fifo" 8<&-
+}
+
+# Runs the program with its random source refused: under seccomp on Linux;
+# on Windows, copied beside the stand-in bcrypt.dll, which Wine is told to
+# load instead of its own.
+run_random_refused() {
+    if [ "${PI_SYSTEM:-linux}" = windows ]; then
+        mkdir "$work/refused"
+        cp "$pi" "$work/refused/"
+        cp "$stand_in_bcrypt" "$work/refused/bcrypt.dll"
+        pi=$work/refused/$(basename "$pi")
+        run env "WINEDLLOVERRIDES=${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}bcrypt=n"
+    else
+        run "$refuse" random
+    fi
+}
+
+report_at() {  # report_at THREAD FILE PATTERN: the report's two lines are among stderr's, the message a regex
+    grep -A1 -x "thread '$1' failed at $2:[0-9]*:[0-9]*:" "$work/err" | tail -n +2 | grep -q -x -E -- "$3"
+}
+
+lines_of_stderr() { wc -l <"$work/err"; }
+
+case $case_name in
+full)
+    start=$(date +%s.%N)
+    run
+    end=$(date +%s.%N)
+    echo "full run: $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }') s on $(nproc) cores, printed $(cat "$work/out")"
+    expect "exit status 0, not $status" test "$status" -eq 0
+    expect "nothing on stderr" test ! -s "$work/err"
+    expect "exactly one line" test "$(wc -l <"$work/out")" -eq 1
+    expect "a plain decimal number" grep -q -x -E '[0-9]+(\.[0-9]+)?' "$work/out"
+    expect "within 2.1e-5 of pi" awk '{ d = $1 - 3.14159265358979; exit !(NR == 1 && d < 2.1e-5 && d > -2.1e-5) }' "$work/out"
+    ;;
+stdout-closed)
+    "${launcher[@]}" "$pi" >&- 2>&4 3>&- 4>&-
+    status=$?
+    expect "exit status 0, not $status" test "$status" -eq 0
+    expect "nothing on stderr" test ! -s "$work/err"
+    ;;
+stdout-full)
+    exec 3>/dev/full
+    run
+    expect "exit status 101, not $status" test "$status" -eq 101
+    expect "exactly the write's report" test "$(lines_of_stderr)" -eq 2
+    expect "the write's report" report_at main 'src/output_line\.cpp' "failed printing to stdout: $disk_full"
+    ;;
+reader-gone)
+    open_pipe_without_reader
+    exec 3>&9
+    run
+    expect "exit status 101, not $status" test "$status" -eq 101
+    expect "exactly the write's report" test "$(lines_of_stderr)" -eq 2
+    expect "the write's report" report_at main 'src/output_line\.cpp' "failed printing to stdout: $reader_gone"
+    ;;
+file-size-limit)  # bash counts the limit in blocks of 1024 bytes
+    head -c 1020 /dev/zero >"$work/out"
+    bash -c 'ulimit -f 1 && out=$1 err=$2 && shift 2 && exec "$@" >>"$out" 2>"$err"' - "$work/out" "$work/err" \
+        "${launcher[@]}" "$pi"
+    status=$?
+    expect "exit status 101, not $status" test "$status" -eq 101
+    expect "exactly the write's report" test "$(lines_of_stderr)" -eq 2
+    expect "the write's report" report_at main 'src/output_line\.cpp' \
+        'failed printing to stdout: File too large \(os error 27\)'
+    expect "the line's first 4 bytes after the 1020" test "$(tail -c +1021 "$work/out" | grep -c -x -E '3\.[0-9]{2}')" -eq 1
+    ;;
+stdout-stalled)
+    run "$refuse" stdout-stalled
+    expect "exit status 101, not $status" test "$status" -eq 101
+    expect "exactly the write's report" test "$(lines_of_stderr)" -eq 2
+    expect "the write's report" report_at main 'src/output_line\.cpp' \
+        'failed printing to stdout: the system took 0 of [0-9]+ bytes and then none, without an error'
+    ;;
+random-refused)
+    run_random_refused
+    expect "exit status 101, not $status" test "$status" -eq 101
+    expect "nothing on stdout" test ! -s "$work/out"
+    expect "a worker's seeding report" report_at '<unnamed>' 'src/sampling/thread_generator\.cpp' \
+        "thread-local random generator failed to initialise: $seeding_refused"
+    expect "the receive's report" report_at main 'src/main\.cpp' \
+        'a result that had to be a success held an error: receive_error'
+    expect "nothing but whole reports, two lines each" test $(($(lines_of_stderr) % 2)) -eq 0
+    ;;
+threads-refused)
+    run "$refuse" threads
+    expect "exit status 101, not $status" test "$status" -eq 101
+    expect "nothing on stdout" test ! -s "$work/out"
+    expect "exactly the spawn's report" test "$(lines_of_stderr)" -eq 2
+    expect "the spawn's report" report_at main 'src/detached_thread\.hpp' "failed to spawn thread: $spawn_refused"
+    ;;
+random-refused-stderr-gone)
+    open_pipe_without_reader
+    exec 4>&9
+    run_random_refused
+    expect "exit status 101, not $status" test "$status" -eq 101
+    expect "nothing on stdout" test ! -s "$work/out"
+    ;;
+threads-refused-stderr-gone)
+    open_pipe_without_reader
+    exec 4>&9
+    run "$refuse" threads
+    expect "exit status 101, not $status" test "$status" -eq 101
+    expect "nothing on stdout" test ! -s "$work/out"
+    ;;
+*)
+    echo "no such case: $case_name"
+    exit 2
+    ;;
+esac
+
+if [ "$failures" -ne 0 ]; then
+    echo "--- stdout"; head -c 4000 "$work/out" 2>/dev/null
+    echo "--- stderr"; head -c 4000 "$work/err" 2>/dev/null
+    exit 1
+fi
