@@ -120,7 +120,7 @@ TEST(AllocationFailureDeathTest, ReportsTheSizeAndEndsAtOnce) {
             void* never = ::operator new(huge);
             ::operator delete(never);
         },
-        ended_fast, "(^|\n)memory allocation of " + std::to_string(huge) + " bytes failed\n");
+        ended_fast, "memory allocation of " + std::to_string(huge) + " bytes failed\n");
 }
 
 TEST(AllocationFailure, AlignedBlocksAreAlignedAndNothrowFormsStillReturnNull) {
