@@ -17,7 +17,7 @@
 // from overflow and the subnormals, changes no rounding.
 //
 // A thread draws whole rounds only, `vectors` * 4 points each; the at most
-// 11 points a thread that are left over are not drawn, and the estimate
+// 11 points of a thread that are left over are not drawn, and the estimate
 // divides by the points that were.
 
 #include <immintrin.h>
