@@ -9,7 +9,11 @@
 //   receiver::receive()  blocks until a value is offered and takes it;
 //                        or until the sending end is released with no value
 //                        offered: `receive_error`.
-// Neither has a time limit. Each end is used by one thread at a time.
+// Neither has a time limit. Each end is used by one thread at a time. Each
+// is called at most once on an end: a channel carries one value, and a
+// second send after `delivered`, or a second receive after a value, would
+// wait for a partner that never comes. Calling either on a moved-from end
+// is a contract violation.
 //
 // Releasing an end (its destructor, or a move onto it) disconnects the channel
 // and wakes the thread blocked on the other end. A hand-over that has happened
@@ -48,13 +52,19 @@ struct receive_error {
 
 namespace channel_detail {
 
-// The states of a record, under `lock`:
+// The states of a record, under `lock`, with both ends held:
 //   idle     slot empty, taken false      send() offers    -> offered
 //   offered  slot full                    receive() takes  -> taken
 //                                         receiver gone    -> idle, value handed back
 //   taken    slot empty, taken true       send() returns   -> idle
+// and once an end is released (its flag false), disconnected, for good:
+//   receiver gone   a send() blocked in offered wakes and takes its value
+//                   back; a later send() returns send_error at once
+//   sender gone     a receive() blocked in idle wakes and fails; a later
+//                   receive() fails at once; a value already taken stays taken
 // Invariants: the slot is full only while a send() is blocked on it; a send()
-// returns `delivered` only from taken, so only a receive() makes it succeed.
+// returns `delivered` only from taken, so only a receive() makes it succeed;
+// the record is freed only when neither end holds it.
 template <class T>
 struct record {
     std::mutex lock;
@@ -91,6 +101,9 @@ private:
             std::lock_guard guard{shared_->lock};
             (*shared_).*Held = false;
         }
+        // Wakes the other end, if it waits, to find this one gone. Outside
+        // the lock, so that it does not wake only to block on the mutex; the
+        // record stays alive until the reset below, so the notify is safe.
         shared_->changed.notify_all();
         shared_.reset();  // frees the record if the other end is gone too
     }
@@ -109,6 +122,8 @@ public:
     std::variant<delivered, send_error<T>> send(T value) {
         auto& r = this->shared();
         std::unique_lock guard{r.lock};
+        // The receiver is already gone: nothing could ever take the value,
+        // so it goes back without being offered.
         if (!r.receiver_held) return send_error<T>{std::move(value)};
         r.slot.emplace(std::move(value));
         r.changed.notify_all();

@@ -49,6 +49,9 @@ Value must(std::variant<Value, Error> result, position at = {}) {
     return std::get<Value>(std::move(result));
 }
 
+// The end of a failed main thread: writes what stdout still buffers, then
+// ends the process with exit status 101 at once, running no exit handler and
+// waiting for no other thread.
 [[noreturn]] void end_failed_main() noexcept;
 
 // The top of the main thread: 0 when body returns, else the process ends with 101.
