@@ -40,7 +40,7 @@ endif()
 # every frame larger than a page), and GCC 12 for mingw-w64 fails with an
 # internal error on some frames under -fstack-clash-protection: not there.
 set(pi_hardening_flags -fstack-protector-strong -fstack-clash-protection -fcf-protection)
-if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+if(pi_system STREQUAL "windows")
   list(REMOVE_ITEM pi_hardening_flags -fstack-clash-protection)
 endif()
 foreach(flag ${pi_hardening_flags})
@@ -53,11 +53,11 @@ endforeach()
 
 # mingw-w64 keeps the stack protector's check in libssp, which the compiler
 # driver links only when the flag is given at link time too.
-if(CMAKE_SYSTEM_NAME STREQUAL "Windows" AND pi_has_fstack_protector_strong)
+if(pi_system STREQUAL "windows" AND pi_has_fstack_protector_strong)
   add_link_options(-fstack-protector-strong)
 endif()
 
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+if(pi_system STREQUAL "linux")
   # -U first: a compiler that defines it already would warn of a redefinition.
   add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
 endif()
@@ -67,7 +67,7 @@ if(pi_has_relro_now)
   add_link_options("LINKER:-z,relro,-z,now")
 endif()
 
-if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+if(pi_system STREQUAL "windows")
   foreach(flag --dynamicbase --high-entropy-va --nxcompat)
     string(MAKE_C_IDENTIFIER "pi_has${flag}" variable)
     check_linker_flag(CXX "LINKER:${flag}" ${variable})

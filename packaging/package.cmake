@@ -40,7 +40,7 @@ set(CPACK_INSTALL_COMMANDS
 # On Windows: montecarlo-pi.exe, the licence and a README for those who
 # downloaded it side by side, both as text files with CR LF line ends, and
 # `cpack -G ZIP` makes montecarlo-pi-<version>-win64.zip of them.
-if(WIN32)
+if(pi_system STREQUAL "windows")
   install(TARGETS montecarlo-pi RUNTIME DESTINATION .)
   configure_file(packaging/README-windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)  # LICENSE has no @ in it
