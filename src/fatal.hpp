@@ -4,7 +4,7 @@
 // A failure is fatal to the thread it happens in. fail() writes the report to
 // standard error at once, as two lines:
 //
-//     thread 'main' failed at src/main.cpp:43:48:
+//     thread 'main' failed at src/main.cpp:44:48:
 //     a result that had to be a success held an error: receive_error
 //
 // The thread is named 'main' on the process's main thread and '<unnamed>' on
