@@ -390,11 +390,14 @@ TEST(CountHits, RunsTheWidestSupportedPathOnTheThreadsGenerator) {
         const std::uint64_t path_hits = path->count(lanes, points) + path->count(lanes, points);
         if (path_hits == hits && std::memcmp(&lanes, &after, sizeof lanes) == 0) matching.push_back(path->name);
     }
-    ASSERT_EQ(matching.size(), 1u) << "count_hits ran as no path, or as more than one";
-    for (const pi_test::stored_path* stored : pi_test::stored_paths())
-        if (stored->name == matching.front()) {
-            EXPECT_EQ(stored->lanes, widest) << matching.front() << " is not the widest";
-        }
+    // Paths that draw alike (neon_sha3 and neon: the same lanes, rounds and
+    // words) cannot be told apart by what they give: one of the widest will do.
+    ASSERT_FALSE(matching.empty()) << "count_hits ran as none of this CPU's paths";
+    unsigned widest_matching = 0;
+    for (std::string_view name : matching)
+        for (const pi_test::stored_path* stored : pi_test::stored_paths())
+            if (stored->name == name) widest_matching = std::max(widest_matching, stored->lanes);
+    EXPECT_EQ(widest_matching, widest) << "count_hits ran a narrower path than this CPU supports";
 }
 
 TEST(ThreadGenerator, EveryLaneOfEveryThreadIsSeededOnItsOwn) {
