@@ -1,9 +1,14 @@
 #pragma once
 // What the CPU offers beyond its architecture's baseline, as far as the
 // sampling paths ask: an instruction set counts as offered only where the
-// operating system also saves its registers for every thread. One
-// implementation per system: os/linux/cpu_features.cpp,
-// os/windows/cpu_features.cpp. Any thread may ask, at any time.
+// operating system also saves its registers for every thread. Any thread may
+// ask, at any time.
+//
+// On x86-64 the compiler's CPU model answers alike on every system
+// (os/cpu_features.cpp); on 64-bit ARM only the system can say
+// (os/linux/cpu_features.cpp). Each query is built for the baseline, never
+// with the flags of the instruction set it asks about, since it runs before
+// that set is known to be there.
 
 namespace pi {
 

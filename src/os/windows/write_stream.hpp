@@ -38,13 +38,20 @@ inline std::string_view whole_sequences(std::string_view text, std::size_t room)
     return text.substr(0, end == 0 ? room : end);
 }
 
+// One attempt of a call that reports success and what it took, as
+// WriteFile and WriteConsoleW do.
+template <class Calls>
+write_attempt attempt_of(BOOL succeeded, DWORD written) noexcept {
+    if (!succeeded) return write_attempt{.error = static_cast<int>(Calls::last_error())};
+    return write_attempt{.taken = written};
+}
+
 template <class Calls>
 std::optional<write_failure> write_to_file(HANDLE stream, std::string_view text) noexcept {
     return write_all(text, [stream](std::string_view rest) noexcept {
         DWORD written = 0;
-        if (!Calls::write_file(stream, rest.data(), chunk_of(rest), &written, nullptr))
-            return write_attempt{.error = static_cast<int>(Calls::last_error())};
-        return write_attempt{.taken = written};
+        const BOOL succeeded = Calls::write_file(stream, rest.data(), chunk_of(rest), &written, nullptr);
+        return attempt_of<Calls>(succeeded, written);
     });
 }
 
@@ -63,9 +70,8 @@ std::optional<write_failure> write_to_console(HANDLE console, std::string_view t
         const std::wstring_view converted{wide.data(), static_cast<std::size_t>(length)};
         const auto failure = write_all(converted, [console](std::wstring_view rest) noexcept {
             DWORD written = 0;
-            if (!Calls::write_console(console, rest.data(), chunk_of(rest), &written, nullptr))
-                return write_attempt{.error = static_cast<int>(Calls::last_error())};
-            return write_attempt{.taken = written};
+            const BOOL succeeded = Calls::write_console(console, rest.data(), chunk_of(rest), &written, nullptr);
+            return attempt_of<Calls>(succeeded, written);
         });
         if (failure) {
             // How much of the UTF-8 text the characters that went out were.

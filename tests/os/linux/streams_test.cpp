@@ -14,30 +14,18 @@
 #include <thread>
 
 #include "fatal.hpp"
-#include "os/standard_output.hpp"
+#include "os/linux/standard_output.hpp"
 #include "output_line.hpp"
 
 namespace {
 
 TEST(LinuxStreams, AFullDiskFailsTheLineWithTheSystemsError) {
-    pi::ignore_signals_of_failed_writes();
-    std::fflush(stdout);
-    testing::internal::CaptureStderr();
     const int full = open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
-    const int saved = dup(STDOUT_FILENO);
-    dup2(full, STDOUT_FILENO);
-    bool failed = false;
-    try {
-        pi::print_line(pi::output_line{3.5});
-    } catch (const pi::thread_failure&) {
-        failed = true;
-    }
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
+    const pi_test::print_outcome outcome = pi_test::print_to_descriptor(full);
     close(full);
-    EXPECT_TRUE(failed);
-    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_THAT(outcome.report,
                 testing::EndsWith("failed printing to stdout: No space left on device (os error 28)\n"));
 }
 
