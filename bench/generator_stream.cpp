@@ -19,8 +19,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <string_view>
 
-#include "sampling/base_vector_ops.hpp"
+#include "sampling/baseline/ops.hpp"
 #include "sampling/thread_generator.hpp"
 #include "sampling/xoroshiro128plus.hpp"
 
@@ -66,10 +67,11 @@ private:
 }  // namespace
 
 int main() {
-    constexpr unsigned lanes_per_vector = pi::base_vector_ops::lanes;
-    constexpr unsigned vectors = pi::base_vector_ops::interleave;
-    std::fprintf(stderr, "generator_stream: %s order, %u lanes x %u vectors, 53-bit draws packed\n",
-                 pi::base_vector_name, lanes_per_vector, vectors);
+    constexpr unsigned lanes_per_vector = pi::baseline_ops::lanes;
+    constexpr unsigned vectors = pi::baseline_ops::interleave;
+    constexpr std::string_view name = pi::baseline_ops::name;
+    std::fprintf(stderr, "generator_stream: %.*s order, %u lanes x %u vectors, 53-bit draws packed\n",
+                 static_cast<int>(name.size()), name.data(), lanes_per_vector, vectors);
     pi::lane_states& lanes = pi::thread_generator();
     bit_packer packer;
     std::uint32_t block[4096];

@@ -1,12 +1,13 @@
-# The instruction sets that the sampling loop is built for beyond the
-# architecture's baseline, widest first: one line each,
+# The instruction sets that the sampling loop is built for, widest first,
+# each a sampling path: one line each beyond the architecture's baseline,
 #
 #     pi_instruction_set(NAME ARCHITECTURE FLAGS...)
 #
-# NAME's folder, src/sampling/NAME/, holds ops.hpp (its operations for the
-# loop) and path.cpp (its sampling path, NAME_path, and how the CPU is asked
-# for it), both built with FLAGS. The build compiles each set of its
-# architecture, the program's dispatch and the tests' stored-word loops
+# and the baseline, last on every architecture. NAME's folder,
+# src/sampling/NAME/, holds ops.hpp (its operations for the loop, and the
+# path's name) and path.cpp (its sampling path, NAME_path, and how the CPU
+# is asked for it), both built with FLAGS. The build compiles each set of
+# its architecture, the program's dispatch and the tests' stored-word loops
 # take this list from the instruction_sets.inc that it writes, and nothing
 # else names the sets.
 set(pi_instruction_sets)
@@ -28,10 +29,14 @@ endfunction()
 pi_instruction_set(avx512 "^(x86_64|AMD64)$" -mavx512f -mavx512dq)
 pi_instruction_set(avx2 "^(x86_64|AMD64)$" -mavx2)
 pi_instruction_set(neon_sha3 "^(aarch64|arm64)$" -march=armv8.2-a+sha3)
+# src/sampling/baseline/: every CPU of the architecture runs it, so it is
+# chosen, last, without asking, and needs no flags.
+list(APPEND pi_instruction_sets baseline)
+set(pi_flags_baseline)
 
 set(pi_generated_includes ${CMAKE_BINARY_DIR}/generated)
 set(pi_instruction_sets_inc "// Written by the build from src/sampling/instruction_sets.cmake: this\n")
-string(APPEND pi_instruction_sets_inc "// build's instruction sets, widest first.\n")
+string(APPEND pi_instruction_sets_inc "// build's sampling paths, widest first, the baseline last.\n")
 foreach(set IN LISTS pi_instruction_sets)
   string(APPEND pi_instruction_sets_inc "PI_INSTRUCTION_SET(${set})\n")
 endforeach()

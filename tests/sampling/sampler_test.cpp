@@ -8,10 +8,10 @@
 #include <cstring>
 #include <iterator>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "sampling/baseline/ops.hpp"
 #include "sampling/kernel.hpp"
 #include "sampling/paths.hpp"
 #include "sampling/scalar_loop.hpp"
@@ -370,34 +370,36 @@ TEST_P(SamplingPath, EachLaneIsTheScalarGeneratorsStream) {
     }
 }
 
-// count_hits() draws from the calling thread's own generator, which goes on
-// with its stream from one call to the next, on the widest path this CPU
-// runs: its counts and the generator's state are those of that path run
-// twice from where the thread's generator stood.
+// The build's paths, as sampling/paths.hpp must list them: each at most as
+// wide as the one before it, and last the baseline, which every CPU runs.
+TEST(Paths, WidestFirstAndTheBaselineLast) {
+    const auto stored = pi_test::stored_paths();
+    ASSERT_EQ(stored.size(), pi::paths.size() + 1);  // and the scalar loop's
+    for (std::size_t k = 0; k < pi::paths.size(); ++k) {
+        EXPECT_EQ(stored[k]->name, pi::paths[k]->name) << k;
+        if (k > 0) {
+            EXPECT_LE(stored[k]->lanes, stored[k - 1]->lanes) << pi::paths[k]->name;
+        }
+    }
+    EXPECT_EQ(pi::paths.back()->name, pi::baseline_ops::name);
+    EXPECT_TRUE(pi::paths.back()->supported());
+}
+
+// count_hits() runs the path that the choice gives for this CPU, on the
+// calling thread's own generator, which goes on with its stream from one
+// call to the next: its counts and the generator's state are those of that
+// path run twice from where the thread's generator stood.
 TEST(CountHits, RunsTheWidestSupportedPathOnTheThreadsGenerator) {
+    const pi::sampling_path& chosen = pi::path_in_use();
+    EXPECT_EQ(&chosen, &pi::widest_supported(pi::paths)) << chosen.name;
+
     constexpr std::uint64_t points = 10'007;
     const pi::lane_states before = pi::thread_generator();
     const std::uint64_t hits = pi::count_hits(points) + pi::count_hits(points);
     const pi::lane_states after = pi::thread_generator();
-
-    std::vector<std::string_view> matching;
-    unsigned widest = 0;
-    for (const pi::sampling_path* path : pi::paths) {
-        if (!path->supported()) continue;
-        for (const pi_test::stored_path* stored : pi_test::stored_paths())
-            if (stored->name == path->name) widest = std::max(widest, stored->lanes);
-        pi::lane_states lanes = before;
-        const std::uint64_t path_hits = path->count(lanes, points) + path->count(lanes, points);
-        if (path_hits == hits && std::memcmp(&lanes, &after, sizeof lanes) == 0) matching.push_back(path->name);
-    }
-    // Paths that draw alike (neon_sha3 and neon: the same lanes, rounds and
-    // words) cannot be told apart by what they give: one of the widest will do.
-    ASSERT_FALSE(matching.empty()) << "count_hits ran as none of this CPU's paths";
-    unsigned widest_matching = 0;
-    for (std::string_view name : matching)
-        for (const pi_test::stored_path* stored : pi_test::stored_paths())
-            if (stored->name == name) widest_matching = std::max(widest_matching, stored->lanes);
-    EXPECT_EQ(widest_matching, widest) << "count_hits ran a narrower path than this CPU supports";
+    pi::lane_states lanes = before;
+    EXPECT_EQ(hits, chosen.count(lanes, points) + chosen.count(lanes, points)) << chosen.name;
+    EXPECT_EQ(std::memcmp(&lanes, &after, sizeof lanes), 0) << chosen.name;
 }
 
 TEST(ThreadGenerator, EveryLaneOfEveryThreadIsSeededOnItsOwn) {

@@ -5,14 +5,12 @@
 // The set's own operations, after what they build on.
 #include PI_SET_OPS_HEADER
 
-#define PI_STRING(x) #x
-#define PI_NAME(set) PI_STRING(set)
 #define PI_JOIN(a, b) a##b
 #define PI_NAMED(set, what) PI_JOIN(set, what)
 
 namespace pi_test {
 
 extern const stored_path PI_NAMED(PI_SET, _stored);
-constinit const stored_path PI_NAMED(PI_SET, _stored) = stored_path_of<pi::PI_NAMED(PI_SET, _ops)>(PI_NAME(PI_SET));
+constinit const stored_path PI_NAMED(PI_SET, _stored) = stored_path_of<pi::PI_NAMED(PI_SET, _ops)>();
 
 }  // namespace pi_test

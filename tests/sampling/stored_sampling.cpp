@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "sampling/base_vector_ops.hpp"
-
 namespace pi_test {
 
 #define PI_INSTRUCTION_SET(name) extern const stored_path name##_stored;  // stored_path_of_set.cpp
@@ -14,14 +12,12 @@ namespace {
 
 bool always() noexcept { return true; }
 
-constexpr stored_path base_stored = stored_path_of<pi::base_vector_ops>(pi::base_vector_name);
 constexpr stored_path scalar_stored{"scalar", count_hits_in_words, 1, 1};
 
 constexpr std::array paths = {
 #define PI_INSTRUCTION_SET(name) &name##_stored,
 #include "instruction_sets.inc"
 #undef PI_INSTRUCTION_SET
-    &base_stored,
     &scalar_stored,
 };
 

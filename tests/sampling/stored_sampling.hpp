@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "sampling/kernel.hpp"
-#include "sampling/path.hpp"
+#include "sampling/sampling_path.hpp"
 #include "sampling/scalar_loop.hpp"
 
 namespace pi_test {
@@ -31,7 +31,7 @@ struct stored_path {
 };
 
 // One stored_path for every sampling path of this build (sampling/paths.hpp),
-// in its order, and last the scalar loop's.
+// in its order, and after them the scalar loop's.
 std::span<const stored_path* const> stored_paths() noexcept;
 
 // The plain scalar loop as a path of its own, the reference every path is
@@ -58,17 +58,17 @@ inline std::uint64_t count_hits_in_words(const std::uint64_t* words, std::uint64
     return pi::count_hits_from(next_word, points);
 }
 
-template <class Ops>
+template <pi::instruction_set_ops Ops>
 std::uint64_t count_hits_in_stored_words(const std::uint64_t* stored, std::uint64_t points) {
     constexpr std::uint64_t per_round = Ops::lanes * Ops::interleave;
     stored_words<Ops> words{stored};
-    const std::uint64_t hits = pi::count_rounds<Ops, Ops::interleave>(words, points / per_round);
+    const std::uint64_t hits = pi::count_rounds<Ops>(words, points / per_round);
     return hits + count_hits_in_words(words.next, points % per_round);
 }
 
-template <class Ops>
-constexpr stored_path stored_path_of(std::string_view name) {
-    return {name, count_hits_in_stored_words<Ops>, Ops::lanes, Ops::interleave};
+template <pi::instruction_set_ops Ops>
+constexpr stored_path stored_path_of() {
+    return {Ops::name, count_hits_in_stored_words<Ops>, Ops::lanes, Ops::interleave};
 }
 
 }  // namespace

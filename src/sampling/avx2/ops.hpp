@@ -8,14 +8,16 @@
 // so the draw is made from its bits.
 
 #include <cstddef>
+#include <string_view>
 #include <utility>
 
-#include "sampling/kernel.hpp"
+#include "sampling/instruction_set_ops.hpp"
 
 namespace pi {
 namespace {
 
 struct avx2_ops : bits_converting_ops<4> {
+    static constexpr std::string_view name = "avx2";
     static constexpr int interleave = 3;
     using bytes [[gnu::vector_size(32)]] = unsigned char;
 
@@ -33,6 +35,7 @@ struct avx2_ops : bits_converting_ops<4> {
             return plain_bit_ops::rotl<K>(w);
     }
 };
+static_assert(instruction_set_ops<avx2_ops>);
 
 }  // namespace
 }  // namespace pi

@@ -3,10 +3,11 @@
 
 #include "os/cpu_features.hpp"
 #include "sampling/avx2/ops.hpp"
+#include "sampling/kernel.hpp"
 
 namespace pi {
 
 extern const sampling_path avx2_path;
-constinit const sampling_path avx2_path = path_of<avx2_ops>("avx2", cpu_has_avx2);
+constinit const sampling_path avx2_path = path_of<avx2_ops>(cpu_has_avx2);
 
 }  // namespace pi

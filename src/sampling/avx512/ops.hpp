@@ -11,12 +11,15 @@
 
 #include <immintrin.h>
 
-#include "sampling/kernel.hpp"
+#include <string_view>
+
+#include "sampling/instruction_set_ops.hpp"
 
 namespace pi {
 namespace {
 
 struct avx512_ops : vector_ops<8> {
+    static constexpr std::string_view name = "avx512";
     static constexpr int interleave = 4;
 
     [[gnu::always_inline]] static word xor3(word a, word b, word c) {
@@ -32,6 +35,7 @@ struct avx512_ops : vector_ops<8> {
         return hits;
     }
 };
+static_assert(instruction_set_ops<avx512_ops>);
 
 }  // namespace
 }  // namespace pi

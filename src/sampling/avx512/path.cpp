@@ -3,10 +3,11 @@
 
 #include "os/cpu_features.hpp"
 #include "sampling/avx512/ops.hpp"
+#include "sampling/kernel.hpp"
 
 namespace pi {
 
 extern const sampling_path avx512_path;
-constinit const sampling_path avx512_path = path_of<avx512_ops>("avx512", cpu_has_avx512f_and_dq);
+constinit const sampling_path avx512_path = path_of<avx512_ops>(cpu_has_avx512f_and_dq);
 
 }  // namespace pi

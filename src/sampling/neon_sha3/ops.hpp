@@ -7,12 +7,15 @@
 
 #include <arm_neon.h>
 
-#include "sampling/kernel.hpp"
+#include <string_view>
+
+#include "sampling/instruction_set_ops.hpp"
 
 namespace pi {
 namespace {
 
 struct neon_sha3_ops : vector_ops<2> {
+    static constexpr std::string_view name = "neon_sha3";
     static constexpr int interleave = 4;
 
     // XAR rotates right: rotl(a ^ b, K) is rotr(a ^ b, 64 - K).
@@ -28,6 +31,7 @@ struct neon_sha3_ops : vector_ops<2> {
         return (word)veor3q_u64((uint64x2_t)a, (uint64x2_t)b, (uint64x2_t)c);
     }
 };
+static_assert(instruction_set_ops<neon_sha3_ops>);
 
 }  // namespace
 }  // namespace pi

@@ -2,11 +2,12 @@
 // +sha3 and chosen only once the CPU is known to have it.
 
 #include "os/cpu_features.hpp"
+#include "sampling/kernel.hpp"
 #include "sampling/neon_sha3/ops.hpp"
 
 namespace pi {
 
 extern const sampling_path neon_sha3_path;
-constinit const sampling_path neon_sha3_path = path_of<neon_sha3_ops>("neon_sha3", cpu_has_sha3);
+constinit const sampling_path neon_sha3_path = path_of<neon_sha3_ops>(cpu_has_sha3);
 
 }  // namespace pi

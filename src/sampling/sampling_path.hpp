@@ -1,8 +1,9 @@
 #pragma once
-// sampling_path: the sampling loop as built for one instruction set, as
-// paths.hpp lists them.
+// sampling_path: the sampling loop as built for one instruction set, and the
+// choice of one among a list of them.
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "sampling/thread_generator.hpp"
@@ -18,5 +19,14 @@ struct sampling_path {
     // first use can (thread_generator.hpp); the count itself cannot fail.
     std::uint64_t (*count)(lane_states& lanes, std::uint64_t points);
 };
+
+// The path to run from `paths`, a list widest first that is not empty: the
+// first whose supported() says so. The last is the architecture's baseline,
+// which every CPU runs: it is taken without asking.
+inline const sampling_path& widest_supported(std::span<const sampling_path* const> paths) noexcept {
+    for (const sampling_path* path : paths.first(paths.size() - 1))
+        if (path->supported()) return *path;
+    return *paths.back();
+}
 
 }  // namespace pi
