@@ -2,27 +2,20 @@
 // A rendezvous channel: one sending end, one receiving end, no buffer.
 //
 // make_channel<T>() makes the two ends together. A value passes only when the
-// sender and the receiver meet:
-//   sender::send(v)      blocks until the receiver has taken v: `delivered`;
-//                        or until the receiving end is released first:
-//                        `send_error`, which hands v back.
-//   receiver::receive()  blocks until a value is offered and takes it;
-//                        or until the sending end is released with no value
-//                        offered: `receive_error`.
-// Neither has a time limit. Each end is used by one thread at a time. Each
-// is called at most once on an end: a channel carries one value, and a
-// second send after `delivered`, or a second receive after a value, would
-// wait for a partner that never comes. Calling either on a moved-from end
-// is a contract violation.
+// sender and the receiver meet: sender::send() blocks until the receiver has
+// taken the value, receiver::receive() until a value is offered, neither with
+// a time limit. A channel carries one value: each call is made at most once
+// on an end, and each end is used by one thread at a time (each method says
+// what it may meet).
 //
 // Releasing an end (its destructor, or a move onto it) disconnects the channel
 // and wakes the thread blocked on the other end. A hand-over that has happened
 // stays done: a release after it disturbs neither the value received nor the
 // completed send.
 //
-// The ends are move-only; a moved-from end holds nothing and releases nothing.
-// The shared record lives until both ends are released, and is freed by the
-// second release, whichever end that is.
+// The ends are move-only; a moved-from end holds nothing and releases nothing,
+// and no call may be made on it. The shared record lives until both ends are
+// released, and is freed by the second release, whichever end that is.
 //
 // Memory ordering: all of the record's state is read and written under its
 // mutex, so everything the sender did before send() happens-before the
@@ -35,6 +28,8 @@
 #include <string_view>
 #include <utility>
 #include <variant>
+
+#include "fatal.hpp"
 
 namespace pi {
 
@@ -54,7 +49,7 @@ namespace channel_detail {
 
 // The states of a record, under `lock`, with both ends held:
 //   idle     slot empty, taken false      send() offers    -> offered
-//   offered  slot full                    receive() takes  -> taken
+//   offered  slot full, taken false       receive() takes  -> taken
 //                                         receiver gone    -> idle, value handed back
 //   taken    slot empty, taken true       send() returns   -> idle
 // and once an end is released (its flag false), disconnected, for good:
@@ -62,9 +57,21 @@ namespace channel_detail {
 //                   back; a later send() returns send_error at once
 //   sender gone     a receive() blocked in idle wakes and fails; a later
 //                   receive() fails at once; a value already taken stays taken
-// Invariants: the slot is full only while a send() is blocked on it; a send()
-// returns `delivered` only from taken, so only a receive() makes it succeed;
-// the record is freed only when neither end holds it.
+// Invariants: the slot is full only while a send() is blocked on it, so
+// never once the sender is gone, and never beside `taken`; a send() returns
+// `delivered` only from taken, so only a receive() makes it succeed, and it
+// leaves idle behind; the record is freed only when neither end holds it.
+//
+// The wake-ups that cannot happen. A wait's condition rules out the first of
+// each (a spurious wake-up of the condition variable waits again); the others
+// are checked where the wait ends, in every build (check_invariant, fatal.hpp):
+//   sender     woken to neither its value taken nor the receiver gone;
+//              to its value taken but still in the slot;
+//              to the receiver gone with its value no longer in the slot
+//   receiver   woken to neither a value offered nor the sender gone;
+//              to a value offered beside one taken whose send() has not
+//              returned, or offered by a sender that is gone;
+//              to the sender gone before the send() of a taken value returned
 template <class T>
 struct record {
     std::mutex lock;
@@ -80,7 +87,10 @@ struct record {
 template <class T, bool record<T>::*Held>
 class end {
 public:
+    // Takes over what `other` holds; `other` then holds nothing.
     end(end&& other) noexcept = default;
+    // Releases what this end holds, as the destructor does, and takes over
+    // what `other` holds. A no-op onto itself.
     end& operator=(end&& other) noexcept {
         if (this != &other) {
             release();
@@ -88,6 +98,9 @@ public:
         }
         return *this;
     }
+    // Releases the end: the other end's thread, if it is blocked, wakes to
+    // find this end gone. Never blocks but on the record's mutex, and may
+    // run while the other end's call is under way on another thread.
     ~end() { release(); }
 
 protected:
@@ -119,21 +132,32 @@ class receiver;
 template <class T>
 class sender : channel_detail::end<T, &channel_detail::record<T>::sender_held> {
 public:
+    // Offers `value` and blocks, with no time limit, until the receiver has
+    // taken it: `delivered`. Once the receiving end is released with the
+    // value not taken, before the call or during it, the value comes back
+    // untouched in `send_error`. At most once on an end; a second call after
+    // `delivered` would wait for a receive that never comes, until the
+    // receiving end is released. Everything the calling thread did before
+    // the call happens-before the return of the receive() that takes it.
     std::variant<delivered, send_error<T>> send(T value) {
         auto& r = this->shared();
         std::unique_lock guard{r.lock};
         // The receiver is already gone: nothing could ever take the value,
         // so it goes back without being offered.
         if (!r.receiver_held) return send_error<T>{std::move(value)};
+        check_invariant(!r.slot && !r.taken, "a send() began with the slot not idle: two calls at once on one end");
         r.slot.emplace(std::move(value));
+        // Under the lock, since the wait below lets it go at once.
         r.changed.notify_all();
         r.changed.wait(guard, [&] { return r.taken || !r.receiver_held; });
         if (r.taken) {
             // Woke because the receiver took the value; a release after that is no concern.
+            check_invariant(!r.slot, "a sender woke to its value taken and still in the slot");
             r.taken = false;
             return delivered{};
         }
         // Woke because the receiving end was released with the value still here.
+        check_invariant(r.slot.has_value(), "a sender woke to the receiver gone and its value too");
         send_error<T> back{std::move(*r.slot)};
         r.slot.reset();
         return back;
@@ -148,16 +172,32 @@ private:
 template <class T>
 class receiver : channel_detail::end<T, &channel_detail::record<T>::receiver_held> {
 public:
+    // Blocks, with no time limit, until a value is offered, and takes it,
+    // which lets its send() return `delivered`. Once the sending end is
+    // released with no value offered, before the call or during it:
+    // `receive_error`. At most once on an end; a second call after a value
+    // would wait for a send that never comes, until the sending end is
+    // released. The sender's work before its send() happens-before the
+    // return.
     std::variant<T, receive_error> receive() {
         auto& r = this->shared();
         std::unique_lock guard{r.lock};
         r.changed.wait(guard, [&] { return r.slot.has_value() || !r.sender_held; });
-        // Woke because the sending end was released with nothing offered.
-        if (!r.slot) return receive_error{};
+        if (!r.slot) {
+            // Woke because the sending end was released with nothing offered.
+            check_invariant(!r.taken, "a receiver woke to the sender gone before its send() returned");
+            return receive_error{};
+        }
         // Woke because a value is offered: take it, and let its sender return.
+        check_invariant(!r.taken && r.sender_held,
+                        "a receiver woke to a value beside a taken one, or from a sender gone");
         T value = std::move(*r.slot);
         r.slot.reset();
         r.taken = true;
+        // Outside the lock, as release() does, so that the sender does not
+        // wake only to block on the mutex; this end holds the record, so it
+        // lives through the notify even if the sender returns and lets go.
+        guard.unlock();
         r.changed.notify_all();
         return value;
     }
@@ -168,6 +208,7 @@ private:
     using receiver::end::end;
 };
 
+// A new channel's two ends, each to be handed to the thread that uses it.
 template <class T>
 std::pair<sender<T>, receiver<T>> make_channel() {
     auto shared = std::make_shared<channel_detail::record<T>>();

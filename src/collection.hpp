@@ -15,14 +15,15 @@
 // then the list's storage is freed; the workers behind them find their
 // sends failed.
 //
-// A receiving end is any move-only type whose receive() gives a
-// std::variant<std::uint64_t, Error> with a named Error (channel.hpp), whose
-// destructor releases it and whose moved-from state releases nothing.
+// A receiving end is any type that satisfies receiving_end below: the
+// channel's receiver (channel.hpp), or a test's stand-in.
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "fatal.hpp"
@@ -30,11 +31,30 @@
 
 namespace pi {
 
+// A receive's result: a count, or the named error (fatal.hpp) of a receive
+// that failed.
+template <class Result>
+inline constexpr bool is_count_or_error = false;
+template <named_error Error>
+inline constexpr bool is_count_or_error<std::variant<std::uint64_t, Error>> = true;
+template <class Result>
+concept count_or_error = is_count_or_error<Result>;
+
+// What collect() needs of a receiving end: move-only, its receive() giving a
+// count or a named error. What no concept can check, it needs too: the
+// destructor releases the end, a moved-from end releases nothing, and
+// receive() is called once.
+template <class Receiver>
+concept receiving_end =
+    std::move_constructible<Receiver> && !std::copy_constructible<Receiver> && requires(Receiver end) {
+    { end.receive() } -> count_or_error;
+};
+
 // The receiving ends, in launch order. Storage for all of them is obtained
 // once, at construction, and never grows. Each entry is taken out at most
 // once; the entries still held when the list goes are released front to
 // back, whatever order std::vector would destroy them in.
-template <class Receiver>
+template <receiving_end Receiver>
 class launch_order {
 public:
     explicit launch_order(std::size_t size) { entries_.reserve(size); }
@@ -55,8 +75,9 @@ private:
     std::vector<Receiver> entries_;
 };
 
-template <class Launch>
-std::uint64_t collect(std::uint64_t workers, Launch launch, position at = {}) {
+template <std::invocable Launch>
+requires receiving_end<std::invoke_result_t<Launch&>> std::uint64_t collect(std::uint64_t workers, Launch launch,
+                                                                            position at = {}) {
     launch_order<std::invoke_result_t<Launch&>> receivers{workers};
     for (std::uint64_t index = 0; index < workers; ++index) receivers.append(launch());
 

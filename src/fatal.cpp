@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "os/memory.hpp"
 #include "os/streams.hpp"
 #include "os/thread.hpp"
 
@@ -11,18 +12,27 @@ namespace {
 
 std::string_view thread_name() noexcept { return on_main_thread() ? "main" : "<unnamed>"; }
 
+// The whole report in one write, so that reports from different threads do
+// not interleave line by line.
+void report(std::string_view message, position at) {
+    std::string text;
+    text.append("thread '").append(thread_name()).append("' failed at ");
+    text.append(at.file).append(":").append(std::to_string(at.line));
+    text.append(":").append(std::to_string(at.column)).append(":\n");
+    text.append(message).append("\n");
+    write_standard_error(text);
+}
+
 }  // namespace
 
 void fail(std::string_view message, position at) {
-    std::string report;
-    report.append("thread '").append(thread_name()).append("' failed at ");
-    report.append(at.file).append(":").append(std::to_string(at.line));
-    report.append(":").append(std::to_string(at.column)).append(":\n");
-    report.append(message).append("\n");
-    // The whole report in one write, so that reports from different threads
-    // do not interleave line by line.
-    write_standard_error(report);
+    report(message, at);
     throw thread_failure{};
+}
+
+void broken_invariant(std::string_view what, position at) noexcept {
+    report(std::string("broken invariant: ").append(what), at);
+    end_process_at_once();
 }
 
 std::string os_error_text(int code) { return os_error_message(code) + " (os error " + std::to_string(code) + ")"; }

@@ -19,6 +19,10 @@
 //
 // Checks name their caller's place in the report (see position.hpp); failures
 // that the platform raises name the platform's own place.
+//
+// A broken invariant is no failure of the thread but of the program: its
+// report's second line is "broken invariant: <what>", and the process ends
+// at once (check_invariant below).
 
 #include <concepts>
 #include <string>
@@ -41,12 +45,31 @@ std::string os_error_text(int code);
 // The message for a result that held an error where a value was required.
 std::string error_result_message(std::string_view error_name);
 
+// An error that a result can hold: its `name` is what a report shows of it.
+template <class Error>
+concept named_error = requires {
+    { Error::name } -> std::convertible_to<std::string_view>;
+};
+
 // The value of a result that must be a success; fails with the error's
 // `name` otherwise.
-template <class Value, class Error>
+template <class Value, named_error Error>
 Value must(std::variant<Value, Error> result, position at = {}) {
     if (std::holds_alternative<Error>(result)) fail(error_result_message(Error::name), at);
     return std::get<Value>(std::move(result));
+}
+
+// Writes the report of a broken invariant for the calling thread, then ends
+// the process at once through the system's fail-fast service
+// (os/memory.hpp): no scope is unwound over the broken state.
+[[noreturn]] void broken_invariant(std::string_view what, position at = {}) noexcept;
+
+// A condition that holds in every run unless the program itself is wrong;
+// checked in every build, whatever NDEBUG, and so only where a check costs
+// nothing beside the work around it (never in the sampling loop).
+inline void check_invariant(bool holds, std::string_view what, position at = {}) noexcept {
+    if (!holds) [[unlikely]]
+        broken_invariant(what, at);
 }
 
 // The end of a failed main thread: writes what stdout still buffers, then

@@ -10,9 +10,11 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -57,6 +59,20 @@ private:
     std::size_t failing_;
     std::vector<std::string>* log_;
 };
+
+// What collect() takes as a receiving end, and what it does not compile with.
+template <class Result, bool Copyable = false>
+struct end_giving {
+    std::conditional_t<Copyable, int, std::unique_ptr<int>> held;
+    Result receive();
+};
+struct unnamed_error {};
+static_assert(pi::receiving_end<pi::receiver<hit_count>>);
+static_assert(pi::receiving_end<scripted_receiver>);
+static_assert(!pi::receiving_end<end_giving<std::variant<hit_count, pi::receive_error>, true>>, "a copyable end");
+static_assert(!pi::receiving_end<end_giving<std::variant<hit_count, unnamed_error>>>, "an error without a name");
+static_assert(!pi::receiving_end<end_giving<std::variant<int, pi::receive_error>>>, "a count narrower than 64 bits");
+static_assert(!pi::receiving_end<end_giving<hit_count>>, "a receive that cannot fail");
 
 std::vector<std::string> receive_and_release(std::size_t from, std::size_t to) {
     std::vector<std::string> log;

@@ -113,6 +113,15 @@ const auto ended_fast = testing::ExitedWithCode(static_cast<int>(0xC0000409));
 const auto ended_fast = testing::KilledBySignal(SIGABRT);
 #endif
 
+// A broken invariant ends the process at once, whatever NDEBUG, and names
+// the check's place; one that holds does nothing.
+TEST(BrokenInvariantDeathTest, ReportsWhatBrokeAndEndsAtOnce) {
+    pi::check_invariant(true, "holds");
+    const int line = __LINE__ + 1;
+    auto broken = [] { pi::check_invariant(false, "two values at once"); };
+    EXPECT_EXIT(broken(), ended_fast, expected_head("main", line) + ".*\nbroken invariant: two values at once\n$");
+}
+
 TEST(AllocationFailureDeathTest, ReportsTheSizeAndEndsAtOnce) {
     constexpr std::size_t huge = std::numeric_limits<std::size_t>::max() / 2;
     EXPECT_EXIT(
