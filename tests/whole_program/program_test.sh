@@ -29,7 +29,7 @@ esac
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-if [ "$refuse" = none ] && [[ $case_name == *-refused* || $case_name == stdout-stalled ]]; then
+if [ "$refuse" = none ] && [[ $case_name == *-refused* || $case_name == stdout-stalled || $case_name == quoted-positions ]]; then
     echo "skipped: this build has no refusing helper (it needs seccomp on x86-64 or 64-bit ARM)"
     exit 77
 fi
@@ -208,6 +208,19 @@ random-refused-stderr-gone)
     run_random_refused
     expect "exit status 101, not $status" test "$status" -eq 101
     expect "nothing on stdout" test ! -s "$work/out"
+    ;;
+quoted-positions)  # every report's first line that the docs, the manual page or a comment quote
+    run "$refuse" random
+    cp "$work/err" "$work/reports"
+    run "$refuse" threads
+    cat "$work/err" >>"$work/reports"
+    top=$(dirname "$0")/../..
+    quoted=$(grep -rhoE "thread '[^']+' failed at src/[^ ]+:[0-9]+:[0-9]+:" \
+        "$top/README.md" "$top/docs" "$top/packaging" "$top/src" | sort -u)
+    expect "a quoted position at least" test -n "$quoted"
+    while IFS= read -r line; do
+        expect "the program reports, as quoted: $line" grep -q -x -F -- "$line" "$work/reports"
+    done <<<"$quoted"
     ;;
 threads-refused-stderr-gone)
     open_pipe_without_reader
