@@ -1,8 +1,8 @@
 #pragma once
 // spawn_detached: start a thread that nobody joins.
 //
-// The new thread has the thread facility's default settings (no name, the
-// default stack size) and runs `body`, which it owns, under run_as_worker():
+// The new thread has no name and a stack of the program's own size
+// (os/thread.hpp), and runs `body`, which it owns, under run_as_worker():
 // a failure in it ends that thread alone. The handle is released at once
 // (os/thread.hpp); the body is destroyed when the thread has run it.
 //

@@ -9,8 +9,9 @@ namespace pi {
 // What a new thread runs: entry(data). The entry owns `data` from its start.
 using thread_entry = void (*)(void* data) noexcept;
 
-// Starts a thread with the system's default settings (no name, the default
-// stack size) that runs entry(data), and releases its handle at once: nobody
+// Starts a thread with no name and a stack of the program's own size (Linux:
+// os/linux/worker_stack.hpp; Windows: the reserve that the .exe declares)
+// that runs entry(data), and releases its handle at once: nobody
 // joins it. Returns 0, or the operating system's error code when it refuses
 // the thread; entry is then never called and `data` is still the caller's.
 // Any thread may call it.

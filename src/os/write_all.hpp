@@ -5,7 +5,9 @@
 // `rest`, which says how it went as a write_attempt:
 //
 //   taken > 0        that many characters went out; the rest is tried next
-//   interrupted      a signal came before anything went out; tried again
+//   interrupted      nothing went out, for a cause that has passed: a signal
+//                    came first, or a stream that would have had to wait
+//                    has become writable; tried again
 //   error != 0       the system refused, with its own error code
 //   none of these    the stream took nothing and gave no error
 //
@@ -13,7 +15,8 @@
 // system refused (`error` is its code); or an attempt took nothing without an
 // error, which no retry can be expected to change (`error` is 0). Either
 // failure says how much of the text had gone out before it. It never spins:
-// every pass either makes progress, ends, or follows an interruption.
+// every pass either makes progress, ends, or follows an interruption, and an
+// attempt that must wait for its stream blocks in it before it says so.
 
 #include <cstddef>
 #include <optional>

@@ -29,7 +29,7 @@ esac
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-if [ "$refuse" = none ] && [[ $case_name == *-refused* || $case_name == stdout-stalled ]]; then
+if [ "$refuse" = none ] && [[ $case_name == *-refused* || $case_name == stdout-stalled || $case_name == quoted-positions ]]; then
     echo "skipped: this build has no refusing helper (it needs seccomp on x86-64 or 64-bit ARM)"
     exit 77
 fi
@@ -79,6 +79,9 @@ report_at() {  # report_at THREAD FILE PATTERN: the report's two lines are among
 }
 
 lines_of_stderr() { wc -l <"$work/err"; }
+
+# shellcheck source=tests/whole_program/starts.sh
+. "$(dirname "$0")/starts.sh"
 
 case $case_name in
 full)
@@ -131,6 +134,57 @@ stdout-stalled)
     expect "the write's report" report_at main 'src/output_line\.cpp' \
         'failed printing to stdout: the system took 0 of [0-9]+ bytes and then none, without an error'
     ;;
+limits)  # the workers' stacks are the program's own size, whatever the shell's limits
+    memory_kib=$(awk '/^MemTotal:/ { print $2 }' /proc/meminfo)
+    for limit in "-s 256" "-s 8192" "-s unlimited" "-s $((memory_kib * 2))" "-v 40000"; do
+        # shellcheck disable=SC2086 # the limit is two words
+        expect "all sixteen workers start under ulimit $limit" starts_under "$pi" $limit
+    done
+    ;;
+stdout-nonblocking)
+    PI="$pi" python3 - "$work/err" <<'PYTHON' || failures=$((failures + 1))
+# stdout is a pipe left non-blocking and full, drained only once the workers
+# are done: the line waits for room and follows what filled the pipe.
+import os, subprocess, sys, time
+read_end, write_end = os.pipe()
+os.set_blocking(write_end, False)
+filled = 0
+try:
+    while True:
+        filled += os.write(write_end, b"f" * 4096)
+except BlockingIOError:
+    pass
+with open(sys.argv[1], "wb") as err:
+    program = subprocess.Popen([os.environ["PI"]], stdout=write_end, stderr=err)
+os.close(write_end)
+def threads():
+    try:
+        with open(f"/proc/{program.pid}/status") as status:
+            return next(int(line.split()[1]) for line in status if line.startswith("Threads:"))
+    except (OSError, StopIteration):
+        return 0
+# The sixteen workers start, and then end once they have handed over.
+while program.poll() is None and threads() < 17:
+    time.sleep(0.01)
+while program.poll() is None and threads() > 1:
+    time.sleep(0.05)
+time.sleep(0.5)  # the line, if not yet gone, is waiting for room now
+got = b""
+while part := os.read(read_end, 65536):
+    got += part
+status = program.wait()
+line = got[filled:].decode(errors="replace")
+failed = [what for what, ok in [
+    (f"exit status 0, not {status}", status == 0),
+    ("the filler came through whole", got[:filled] == b"f" * filled),
+    (f"one line of a number after it, not {line!r}", line.count("\n") == 1 and line.endswith("\n")),
+] if not ok]
+for what in failed:
+    print("FAILED:", what)
+sys.exit(1 if failed else 0)
+PYTHON
+    expect "nothing on stderr" test ! -s "$work/err"
+    ;;
 random-refused)
     run_random_refused
     expect "exit status 101, not $status" test "$status" -eq 101
@@ -154,6 +208,19 @@ random-refused-stderr-gone)
     run_random_refused
     expect "exit status 101, not $status" test "$status" -eq 101
     expect "nothing on stdout" test ! -s "$work/out"
+    ;;
+quoted-positions)  # every report's first line that the docs, the manual page or a comment quote
+    run "$refuse" random
+    cp "$work/err" "$work/reports"
+    run "$refuse" threads
+    cat "$work/err" >>"$work/reports"
+    top=$(dirname "$0")/../..
+    quoted=$(grep -rhoE "thread '[^']+' failed at src/[^ ]+:[0-9]+:[0-9]+:" \
+        "$top/README.md" "$top/docs" "$top/packaging" "$top/src" | sort -u)
+    expect "a quoted position at least" test -n "$quoted"
+    while IFS= read -r line; do
+        expect "the program reports, as quoted: $line" grep -q -x -F -- "$line" "$work/reports"
+    done <<<"$quoted"
     ;;
 threads-refused-stderr-gone)
     open_pipe_without_reader

@@ -1,5 +1,6 @@
 #include "os/streams.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,11 +10,28 @@
 namespace pi {
 namespace {
 
+// Blocks until `descriptor` can take a write, or has an error or no reader
+// left, which the next write then reports. Returns 0, or poll's own error.
+int wait_until_writable(int descriptor) noexcept {
+    pollfd watched{.fd = descriptor, .events = POLLOUT, .revents = 0};
+    while (::poll(&watched, 1, -1) < 0)
+        if (errno != EINTR) return errno;
+    return 0;
+}
+
+// A stream left in non-blocking mode by whoever shares it (a parent that set
+// O_NONBLOCK on a pipe, say) refuses a write that would wait with EAGAIN.
+// That write has not failed: it waits, as it would on a blocking stream, and
+// a reader that goes away meanwhile fails it as it would have there.
 std::optional<write_failure> write_to(int descriptor, std::string_view text) noexcept {
     return write_all(text, [descriptor](std::string_view rest) noexcept {
         const ssize_t written = ::write(descriptor, rest.data(), rest.size());
         if (written >= 0) return write_attempt{.taken = static_cast<std::size_t>(written)};
         if (errno == EINTR) return write_attempt{.interrupted = true};
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (const int error = wait_until_writable(descriptor); error != 0) return write_attempt{.error = error};
+            return write_attempt{.interrupted = true};  // writable now: tried again
+        }
         return write_attempt{.error = errno};
     });
 }

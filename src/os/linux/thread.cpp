@@ -1,20 +1,62 @@
 #include "os/thread.hpp"
 
+#include <pthread.h>
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <system_error>
-#include <thread>
+#include <algorithm>
+#include <memory>
+
+#include "os/linux/worker_stack.hpp"
 
 namespace pi {
+namespace {
+
+struct thread_start {
+    thread_entry entry;
+    void* data;
+};
+
+void* run_thread(void* start) {
+    const thread_start what = *std::unique_ptr<thread_start>{static_cast<thread_start*>(start)};
+    what.entry(what.data);
+    return nullptr;
+}
+
+// The attributes of every thread the program starts: detached, with a stack
+// of the program's own size.
+class thread_attributes {
+public:
+    thread_attributes() noexcept : error_{pthread_attr_init(&attributes_)} {
+        if (error_ != 0) return;
+        // PTHREAD_STACK_MIN is a call to sysconf() in glibc 2.34 and later.
+        const auto least = static_cast<std::size_t>(PTHREAD_STACK_MIN);
+        error_ = pthread_attr_setstacksize(&attributes_, std::max(worker_stack_size, least));
+        if (error_ == 0) error_ = pthread_attr_setdetachstate(&attributes_, PTHREAD_CREATE_DETACHED);
+    }
+    thread_attributes(const thread_attributes&) = delete;
+    thread_attributes& operator=(const thread_attributes&) = delete;
+    ~thread_attributes() { pthread_attr_destroy(&attributes_); }
+
+    int error() const noexcept { return error_; }
+    const pthread_attr_t* get() const noexcept { return &attributes_; }
+
+private:
+    pthread_attr_t attributes_;
+    int error_;
+};
+
+}  // namespace
 
 int start_detached_thread(thread_entry entry, void* data) noexcept {
-    try {
-        std::thread{entry, data}.detach();
-        return 0;
-    } catch (const std::system_error& refused) {
-        return refused.code().value();
-    }
+    const thread_attributes attributes;
+    if (attributes.error() != 0) return attributes.error();
+    auto start = std::make_unique<thread_start>(thread_start{entry, data});
+    pthread_t thread;
+    if (const int refused = pthread_create(&thread, attributes.get(), run_thread, start.get()); refused != 0)
+        return refused;
+    static_cast<void>(start.release());  // run_thread owns it now
+    return 0;
 }
 
 // The main thread is the one whose thread id is the process id.

@@ -8,10 +8,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "fatal.hpp"
 #include "os/linux/standard_output.hpp"
@@ -27,6 +30,65 @@ TEST(LinuxStreams, AFullDiskFailsTheLineWithTheSystemsError) {
     EXPECT_TRUE(outcome.failed);
     EXPECT_THAT(outcome.report,
                 testing::EndsWith("failed printing to stdout: No space left on device (os error 28)\n"));
+}
+
+// A pipe that whoever shares it has left in non-blocking mode, filled to the
+// brim before the line is printed: the write cannot go out until the reader,
+// on a thread of its own, acts a while later.
+struct full_nonblocking_pipe {
+    int read_end = -1;
+    int write_end = -1;
+    std::string filler;  // what fills it, as the reader will find it
+
+    full_nonblocking_pipe() {
+        int ends[2];
+        if (pipe(ends) != 0 || fcntl(ends[1], F_SETFL, O_NONBLOCK) != 0) ADD_FAILURE() << "no pipe";
+        read_end = ends[0];
+        write_end = ends[1];
+        const std::string block(4096, 'f');
+        for (ssize_t taken; (taken = write(write_end, block.data(), block.size())) > 0;)
+            filler.append(block, 0, static_cast<std::size_t>(taken));
+        if (errno != EAGAIN) ADD_FAILURE() << "the pipe did not fill";
+    }
+    ~full_nonblocking_pipe() {
+        if (read_end >= 0) close(read_end);
+        close(write_end);
+    }
+
+    // Everything the pipe will carry, read once the writer has had time to
+    // find it full; it ends when the test closes its write end.
+    std::string read_late() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::string got;
+        char part[4096];
+        for (ssize_t size; (size = read(read_end, part, sizeof part)) > 0;)
+            got.append(part, static_cast<std::size_t>(size));
+        return got;
+    }
+};
+
+TEST(LinuxStreams, AFullNonBlockingPipeWaitsForItsReader) {
+    full_nonblocking_pipe stream;
+    std::string got;
+    std::thread reader{[&] { got = stream.read_late(); }};
+    const pi_test::print_outcome outcome = pi_test::print_to_descriptor(stream.write_end);
+    close(std::exchange(stream.write_end, open("/dev/null", O_WRONLY)));
+    reader.join();
+    EXPECT_FALSE(outcome.failed);
+    EXPECT_EQ(outcome.report, "");
+    EXPECT_EQ(got, stream.filler + "3.5\n");
+}
+
+TEST(LinuxStreams, AFullNonBlockingPipeWhoseReaderGoesFailsAsABrokenPipe) {
+    full_nonblocking_pipe stream;
+    std::thread reader{[&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        close(std::exchange(stream.read_end, -1));
+    }};
+    const pi_test::print_outcome outcome = pi_test::print_to_descriptor(stream.write_end);
+    reader.join();
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_THAT(outcome.report, testing::EndsWith("failed printing to stdout: Broken pipe (os error 32)\n"));
 }
 
 // With the program's signal dispositions set, a write that a signal would

@@ -1,0 +1,32 @@
+#pragma once
+// The stack size of every thread the program starts.
+//
+// Left to itself, glibc gives each new thread a stack as large as the stack
+// limit of the shell that started the program (`ulimit -s`: 8 MiB by default,
+// or any larger limit, even one beyond the machine's memory). Sixteen workers
+// would then reserve 128 MiB or more of address space for a few KiB of use,
+// and an address-space limit (`ulimit -v`) that the program itself fits in
+// many times over would refuse them. So the program chooses the size.
+//
+// A worker uses about 5 KiB of it, the failure path included: the sampling
+// loop keeps its vectors in registers and its generator in thread-local
+// storage, and the deepest use is a report's (building its text, writing it,
+// unwinding the thread), measured at 5.3 KiB, 6.3 KiB under AddressSanitizer
+// and 5.4 KiB under ThreadSanitizer on x86-64 (GCC 12, glibc 2.36) by
+// tests/os/linux/worker_stack_test.cpp, which holds it to a quarter of the
+// size. 64 KiB leaves a tenfold margin for other compilers, libraries and
+// architectures, and costs sixteen workers 1 MiB of address space in all.
+//
+// start_detached_thread() raises it to PTHREAD_STACK_MIN where that is more:
+// 128 KiB on 64-bit ARM (16 KiB on x86-64). glibc keeps a thread's static
+// thread-local storage inside the size asked for; the program's own is under
+// a KiB. ThreadSanitizer, whose runtime keeps much more there, adds its own
+// to the size.
+
+#include <cstddef>
+
+namespace pi {
+
+inline constexpr std::size_t worker_stack_size = std::size_t{64} << 10;
+
+}  // namespace pi
