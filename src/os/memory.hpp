@@ -1,7 +1,7 @@
 #pragma once
 // The operating system's side of memory: over-aligned blocks, and the end of
-// the process at once when memory runs out. One implementation per operating
-// system: os/linux/memory.cpp, os/windows/memory.cpp.
+// the process at once when memory runs out. One implementation per family of
+// systems: os/posix/memory.cpp, os/windows/memory.cpp.
 
 #include <cstddef>
 

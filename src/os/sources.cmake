@@ -1,20 +1,39 @@
 # The platform layer: what the operating system gives (threads, the random
 # source, the standard streams and error texts, memory's fail-fast end, the
-# CPU's features). Its interfaces are the headers of src/os/; each system
-# implements them in src/os/<system>/, one file a piece. What every system
-# does alike stands in src/os/ itself: x86-64's CPU features. Only Linux
-# runs on 64-bit ARM, whose CPU features the system alone can tell.
-set(pi_os_pieces memory random streams thread)
+# CPU's features). Its interfaces are the headers of src/os/, and each system
+# implements them from the pieces of its family and its own:
+#   - src/os/posix/: what every Unix does alike, in the calls that POSIX
+#     gives (memory, the streams, starting a thread);
+#   - src/os/<system>/: what a system does its own way (on Linux: getrandom,
+#     getauxval, gettid, and the workers' stack size as measured there);
+#   - src/os/windows/: Windows, a family of its own.
+# What every system does alike stands in src/os/ itself: x86-64's CPU
+# features. A system is named here, in a branch of its own, and in the top
+# CMakeLists.txt; the rest of the build reads what this sets:
+#   pi_family                posix or windows: where the family's pieces,
+#                            and the tests' fixture of the streams, are
+#   pi_os_sources            the pieces' sources
+#   pi_os_libraries          the system libraries they call into
+#   pi_os_wide_vector_flags  what code built for vectors wider than 16 bytes
+#                            needs on this system
+set(pi_posix_pieces posix/memory posix/streams posix/thread)
 if(pi_system STREQUAL "linux")
-  list(APPEND pi_os_pieces cpu_features)
+  set(pi_family posix)
+  # cpu_features: 64-bit ARM's, which only the system can tell.
+  set(pi_os_pieces ${pi_posix_pieces} linux/cpu_features linux/main_thread linux/random linux/worker_stack)
+  set(pi_os_libraries)
+  set(pi_os_wide_vector_flags)
+elseif(pi_system STREQUAL "windows")
+  set(pi_family windows)
+  set(pi_os_pieces windows/memory windows/random windows/streams windows/thread)
+  set(pi_os_libraries bcrypt ntdll)  # BCryptGenRandom, RtlNtStatusToDosError
+  # 64-bit Windows keeps the stack 16-byte aligned and GCC cannot realign
+  # it for wider vectors: every aligned vector move in the wide paths is
+  # assembled as its unaligned form, which is as fast on aligned data and
+  # cannot fault on a stack slot that is only 16-byte aligned.
+  set(pi_os_wide_vector_flags -Wa,-muse-unaligned-vector-move)
 endif()
 set(pi_os_sources ${CMAKE_CURRENT_LIST_DIR}/cpu_features.cpp)
 foreach(piece IN LISTS pi_os_pieces)
-  list(APPEND pi_os_sources ${CMAKE_CURRENT_LIST_DIR}/${pi_system}/${piece}.cpp)
+  list(APPEND pi_os_sources ${CMAKE_CURRENT_LIST_DIR}/${piece}.cpp)
 endforeach()
-# The system libraries the pieces call into.
-if(pi_system STREQUAL "windows")
-  set(pi_os_libraries bcrypt ntdll)  # BCryptGenRandom, RtlNtStatusToDosError
-else()
-  set(pi_os_libraries)
-endif()

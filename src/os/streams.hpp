@@ -1,7 +1,7 @@
 #pragma once
 // The process's standard output and standard error, as the operating system
 // gives them, and the system's text for its error codes. One implementation
-// per operating system: os/linux/streams.cpp, os/windows/streams.cpp.
+// per family of systems: os/posix/streams.cpp, os/windows/streams.cpp.
 // Any thread may call the writes; neither stream is buffered by the program.
 
 #include <optional>

@@ -1,16 +1,17 @@
 #pragma once
 // The operating system's threads, as the program needs them: a thread started
 // and let go at once, and whether the caller is the process's main thread.
-// One implementation per operating system: os/linux/thread.cpp,
-// os/windows/thread.cpp.
+// Windows implements both in os/windows/thread.cpp; a POSIX system starts
+// threads in os/posix/thread.cpp and answers whether the caller is the main
+// thread in its own os/<system>/main_thread.cpp.
 
 namespace pi {
 
 // What a new thread runs: entry(data). The entry owns `data` from its start.
 using thread_entry = void (*)(void* data) noexcept;
 
-// Starts a thread with no name and a stack of the program's own size (Linux:
-// os/linux/worker_stack.hpp; Windows: the reserve that the .exe declares)
+// Starts a thread with no name and a stack of the program's own size (POSIX:
+// os/posix/worker_stack.hpp; Windows: the reserve that the .exe declares)
 // that runs entry(data), and releases its handle at once: nobody
 // joins it. Returns 0, or the operating system's error code when it refuses
 // the thread; entry is then never called and `data` is still the caller's.

@@ -13,14 +13,8 @@
 set(pi_instruction_sets)
 function(pi_instruction_set name architecture)
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "${architecture}")
-    set(flags ${ARGN})
-    if(pi_system STREQUAL "windows")
-      # 64-bit Windows keeps the stack 16-byte aligned and GCC cannot realign
-      # it for wider vectors: every aligned vector move in the wide paths is
-      # assembled as its unaligned form, which is as fast on aligned data and
-      # cannot fault on a stack slot that is only 16-byte aligned.
-      list(APPEND flags -Wa,-muse-unaligned-vector-move)
-    endif()
+    # And what the system needs of code for wider vectors (src/os/sources.cmake).
+    set(flags ${ARGN} ${pi_os_wide_vector_flags})
     set(pi_instruction_sets ${pi_instruction_sets} ${name} PARENT_SCOPE)
     set(pi_flags_${name} ${flags} PARENT_SCOPE)
   endif()

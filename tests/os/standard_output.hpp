@@ -1,8 +1,8 @@
 #pragma once
 // print_line() with standard output made, for the call, one of a few kinds
-// of stream, as each system makes them: tests/os/linux/standard_output.cpp,
-// tests/os/windows/standard_output.cpp. The tests of the line are the same
-// on both.
+// of stream, as each family of systems makes them:
+// tests/os/posix/standard_output.cpp, tests/os/windows/standard_output.cpp.
+// The tests of the line are the same on both.
 
 #include <string>
 

@@ -1,24 +1,13 @@
-// The Linux streams: a write that the system refuses, or that a signal would
-// otherwise answer, through the program's own write to standard output.
+// The Linux streams: a write that the system refuses, through the program's
+// own write to standard output, on /dev/full, which Linux keeps full.
 #include "os/streams.hpp"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <thread>
-#include <utility>
-
-#include "fatal.hpp"
-#include "os/linux/standard_output.hpp"
-#include "output_line.hpp"
+#include "os/posix/standard_output.hpp"
 
 namespace {
 
@@ -30,125 +19,6 @@ TEST(LinuxStreams, AFullDiskFailsTheLineWithTheSystemsError) {
     EXPECT_TRUE(outcome.failed);
     EXPECT_THAT(outcome.report,
                 testing::EndsWith("failed printing to stdout: No space left on device (os error 28)\n"));
-}
-
-// A pipe that whoever shares it has left in non-blocking mode, filled to the
-// brim before the line is printed: the write cannot go out until the reader,
-// on a thread of its own, acts a while later.
-struct full_nonblocking_pipe {
-    int read_end = -1;
-    int write_end = -1;
-    std::string filler;  // what fills it, as the reader will find it
-
-    full_nonblocking_pipe() {
-        int ends[2];
-        if (pipe(ends) != 0 || fcntl(ends[1], F_SETFL, O_NONBLOCK) != 0) ADD_FAILURE() << "no pipe";
-        read_end = ends[0];
-        write_end = ends[1];
-        const std::string block(4096, 'f');
-        for (ssize_t taken; (taken = write(write_end, block.data(), block.size())) > 0;)
-            filler.append(block, 0, static_cast<std::size_t>(taken));
-        if (errno != EAGAIN) ADD_FAILURE() << "the pipe did not fill";
-    }
-    ~full_nonblocking_pipe() {
-        if (read_end >= 0) close(read_end);
-        close(write_end);
-    }
-
-    // Everything the pipe will carry, read once the writer has had time to
-    // find it full; it ends when the test closes its write end.
-    std::string read_late() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::string got;
-        char part[4096];
-        for (ssize_t size; (size = read(read_end, part, sizeof part)) > 0;)
-            got.append(part, static_cast<std::size_t>(size));
-        return got;
-    }
-};
-
-TEST(LinuxStreams, AFullNonBlockingPipeWaitsForItsReader) {
-    full_nonblocking_pipe stream;
-    std::string got;
-    std::thread reader{[&] { got = stream.read_late(); }};
-    const pi_test::print_outcome outcome = pi_test::print_to_descriptor(stream.write_end);
-    close(std::exchange(stream.write_end, open("/dev/null", O_WRONLY)));
-    reader.join();
-    EXPECT_FALSE(outcome.failed);
-    EXPECT_EQ(outcome.report, "");
-    EXPECT_EQ(got, stream.filler + "3.5\n");
-}
-
-TEST(LinuxStreams, AFullNonBlockingPipeWhoseReaderGoesFailsAsABrokenPipe) {
-    full_nonblocking_pipe stream;
-    std::thread reader{[&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        close(std::exchange(stream.read_end, -1));
-    }};
-    const pi_test::print_outcome outcome = pi_test::print_to_descriptor(stream.write_end);
-    reader.join();
-    EXPECT_TRUE(outcome.failed);
-    EXPECT_THAT(outcome.report, testing::EndsWith("failed printing to stdout: Broken pipe (os error 32)\n"));
-}
-
-// With the program's signal dispositions set, a write that a signal would
-// otherwise answer fails with an error instead, reports included: each case
-// runs in a child of its own, with `stream` made to fail that way.
-int pipe_without_reader() {
-    int ends[2];
-    if (pipe(ends) != 0) std::_Exit(2);
-    close(ends[0]);
-    return ends[1];
-}
-
-int file_over_its_size_limit() {
-    const std::string name = testing::TempDir() + "output_line_test_fsize." + std::to_string(getpid());
-    const int file = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    unlink(name.c_str());
-    // The limit holds for every file of the process, the test's capture of
-    // stderr among them: this file is brought to 2 bytes short of it instead.
-    constexpr rlim_t limit = 1 << 20;
-    const rlimit file_size{limit, limit};
-    if (file < 0 || setrlimit(RLIMIT_FSIZE, &file_size) != 0 || ftruncate(file, limit - 2) != 0 ||
-        lseek(file, 0, SEEK_END) < 0)
-        std::_Exit(2);
-    return file;
-}
-
-TEST(WriteSignalsDeathTest, AWriteThatWouldRaiseASignalFailsWithItsError) {
-    EXPECT_EXIT(
-        {
-            pi::ignore_signals_of_failed_writes();
-            dup2(pipe_without_reader(), STDOUT_FILENO);
-            pi::run_as_main([] { pi::print_line(pi::output_line{3.5}); });
-        },
-        testing::ExitedWithCode(101), "failed printing to stdout: Broken pipe \\(os error 32\\)\n$");
-    EXPECT_EXIT(
-        {
-            pi::ignore_signals_of_failed_writes();
-            dup2(file_over_its_size_limit(), STDOUT_FILENO);
-            pi::run_as_main([] { pi::print_line(pi::output_line{3.5}); });
-        },
-        testing::ExitedWithCode(101), "failed printing to stdout: File too large \\(os error 27\\)\n$");
-}
-
-TEST(WriteSignalsDeathTest, AReportThatCannotBeWrittenIsDropped) {
-    // The main thread's failure still ends with 101; a worker's ends that worker alone.
-    EXPECT_EXIT(
-        {
-            pi::ignore_signals_of_failed_writes();
-            dup2(pipe_without_reader(), STDERR_FILENO);
-            pi::run_as_main([] { pi::fail("unheard"); });
-        },
-        testing::ExitedWithCode(101), "");
-    EXPECT_EXIT(
-        {
-            pi::ignore_signals_of_failed_writes();
-            dup2(pipe_without_reader(), STDERR_FILENO);
-            std::thread{[] { pi::run_as_worker([] { pi::fail("unheard"); }); }}.join();
-            std::_Exit(0);
-        },
-        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // from its own generator, which seeds it, then failing its send, which builds
 // and writes a report and unwinds the thread), and finds how deep the paint
 // was overwritten.
-#include "os/linux/worker_stack.hpp"
+#include "os/posix/worker_stack.hpp"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -67,7 +67,7 @@ TEST(WorkerStack, AWorkerUsesAQuarterOfItsStackAtMost) {
     const std::string report = testing::internal::GetCapturedStderr();
     EXPECT_NE(report.find("send_error"), std::string::npos) << "the worker did not fail its send:\n" << report;
     std::printf("a worker used %zu bytes of its %zu-byte stack\n", use.used, use.size);
-    EXPECT_GE(use.size, pi::worker_stack_size);
+    EXPECT_GE(use.size, pi::worker_stack_size());
     EXPECT_LE(use.used, use.size / 4);
 }
 

@@ -1,13 +1,15 @@
+// Starting a thread with POSIX threads. Whether the caller is the main
+// thread, the other half of os/thread.hpp, each system answers its own way
+// (os/<system>/main_thread.cpp).
 #include "os/thread.hpp"
 
 #include <pthread.h>
-#include <sys/types.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
-#include "os/linux/worker_stack.hpp"
+#include "os/posix/worker_stack.hpp"
 
 namespace pi {
 namespace {
@@ -29,9 +31,9 @@ class thread_attributes {
 public:
     thread_attributes() noexcept : error_{pthread_attr_init(&attributes_)} {
         if (error_ != 0) return;
-        // PTHREAD_STACK_MIN is a call to sysconf() in glibc 2.34 and later.
+        // PTHREAD_STACK_MIN may be a call (to sysconf()), not a constant.
         const auto least = static_cast<std::size_t>(PTHREAD_STACK_MIN);
-        error_ = pthread_attr_setstacksize(&attributes_, std::max(worker_stack_size, least));
+        error_ = pthread_attr_setstacksize(&attributes_, std::max(worker_stack_size(), least));
         if (error_ == 0) error_ = pthread_attr_setdetachstate(&attributes_, PTHREAD_CREATE_DETACHED);
     }
     thread_attributes(const thread_attributes&) = delete;
@@ -58,8 +60,5 @@ int start_detached_thread(thread_entry entry, void* data) noexcept {
     static_cast<void>(start.release());  // run_thread owns it now
     return 0;
 }
-
-// The main thread is the one whose thread id is the process id.
-bool on_main_thread() noexcept { return gettid() == getpid(); }
 
 }  // namespace pi

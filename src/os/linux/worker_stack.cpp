@@ -1,5 +1,4 @@
-#pragma once
-// The stack size of every thread the program starts.
+// The stack size of every thread the program starts on Linux.
 //
 // Left to itself, glibc gives each new thread a stack as large as the stack
 // limit of the shell that started the program (`ulimit -s`: 8 MiB by default,
@@ -17,16 +16,17 @@
 // size. 64 KiB leaves a tenfold margin for other compilers, libraries and
 // architectures, and costs sixteen workers 1 MiB of address space in all.
 //
-// start_detached_thread() raises it to PTHREAD_STACK_MIN where that is more:
-// 128 KiB on 64-bit ARM (16 KiB on x86-64). glibc keeps a thread's static
+// glibc's PTHREAD_STACK_MIN, to which start_detached_thread() raises the
+// size where it is more, is 128 KiB on 64-bit ARM (16 KiB on x86-64), and a
+// call to sysconf() from glibc 2.34 on. glibc keeps a thread's static
 // thread-local storage inside the size asked for; the program's own is under
 // a KiB. ThreadSanitizer, whose runtime keeps much more there, adds its own
 // to the size.
 
-#include <cstddef>
+#include "os/posix/worker_stack.hpp"
 
 namespace pi {
 
-inline constexpr std::size_t worker_stack_size = std::size_t{64} << 10;
+std::size_t worker_stack_size() noexcept { return std::size_t{64} << 10; }
 
 }  // namespace pi

@@ -1,5 +1,6 @@
 #pragma once
-// The Linux side of tests/os/standard_output.hpp, for the Linux tests too.
+// The POSIX side of tests/os/standard_output.hpp, for the POSIX systems'
+// own tests too.
 
 #include "os/standard_output.hpp"
 

@@ -1,4 +1,4 @@
-#include "os/linux/standard_output.hpp"
+#include "os/posix/standard_output.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,0 +1,16 @@
+#pragma once
+// The stack size of every thread that the program starts on a POSIX system
+// (os/posix/thread.cpp). What a C library gives a thread left to itself
+// differs from one to the next, and so does what the program's threads use
+// of their stack there: each system gives its own figure, with how it was
+// found, in os/<system>/worker_stack.cpp.
+
+#include <cstddef>
+
+namespace pi {
+
+// The size asked for; start_detached_thread() raises it to the system's
+// least (PTHREAD_STACK_MIN) where that is more.
+std::size_t worker_stack_size() noexcept;
+
+}  // namespace pi
