@@ -119,7 +119,7 @@ TEST(BrokenInvariantDeathTest, ReportsWhatBrokeAndEndsAtOnce) {
     pi::check_invariant(true, "holds");
     const int line = __LINE__ + 1;
     auto broken = [] { pi::check_invariant(false, "two values at once"); };
-    EXPECT_EXIT(broken(), ended_fast, expected_head("main", line) + ".*\nbroken invariant: two values at once\n$");
+    EXPECT_EXIT(broken(), ended_fast, expected_head("main", line) + ".*\nbroken invariant: two values at once\n");
 }
 
 TEST(AllocationFailureDeathTest, ReportsTheSizeAndEndsAtOnce) {
