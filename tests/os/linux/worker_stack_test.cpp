@@ -37,7 +37,7 @@ struct stack_use {
 void worker_that_fails_its_send() {
     auto [result, receipt] = pi::make_channel<pi::hit_count>();
     { auto gone = std::move(receipt); }
-    pi::run_as_worker([&result] { pi::must(result.send(pi::count_hits(1'000'000))); });
+    pi::run_as_worker([&sending = result] { pi::must(sending.send(pi::count_hits(1'000'000))); });
 }
 
 [[gnu::noinline]] stack_use measure() {
