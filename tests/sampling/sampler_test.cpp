@@ -22,7 +22,7 @@
 namespace {
 
 // The first outputs of xoroshiro128+ 1.0 from 32 seeds, and what a lane
-// draws and counts from them, as tests/generator_reference.py computes them
+// draws and counts from them, as tests/sampling/generator_reference.py computes them
 // from the generator's published definition, apart from this program's code.
 struct known_lane {
     std::uint64_t seed[2];
@@ -39,7 +39,7 @@ static_assert(std::size(known_lanes) == pi::generator_lanes);
 
 // Points at the disc's edge whose verdict is the one thing that tells the
 // squares and sum rounded step by step from a fused multiply-add, as
-// tests/boundary_points.py finds them in exact integer arithmetic.
+// tests/sampling/boundary_points.py finds them in exact integer arithmetic.
 struct edge_point {
     std::uint64_t x;  // the draws times 2^53
     std::uint64_t y;
