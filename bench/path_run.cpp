@@ -1,7 +1,7 @@
 // path_run: one sampling path, run whole, as the program runs its widest:
 //
-//     build/bench/path_run PATH [POINTS_PER_THREAD [THREADS]]   (defaults 9999999999 16)
-//     build/bench/path_run --list     the paths this CPU supports, one a line
+//     build/path_run PATH [POINTS_PER_THREAD [THREADS]]   (defaults 9999999999 16)
+//     build/path_run --list     the paths this CPU supports, one a line
 //
 // Each thread draws from its own thread generator and counts its hits on
 // PATH (one of sampling/paths.hpp that this CPU supports: avx512, avx2,

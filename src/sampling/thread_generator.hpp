@@ -8,14 +8,22 @@
 // in the thread's own storage, on cache lines of its own: no other thread
 // reads or writes it, and using it takes no lock.
 //
-// Why 32 lanes a thread, 512 in all, each seeded apart, serve as one
-// stream: each lane starts at a point of xoroshiro128+'s single cycle of
-// 2^128 - 1 states chosen by the system's cryptographic source. A run takes
-// 2 * 10^10 / 32 < 2^30 steps of each lane, so two of the 512 lanes could
-// overlap only if their seeds fell within 2^30 steps of each other on the
-// cycle: with fewer than 2^17 pairs, a chance below 2^(17 + 31 - 128) =
-// 2^-80. An all-zero seed, the one state outside the cycle, is less likely
-// still (2^-128 a lane).
+// Why lanes seeded apart serve as one stream. A worker makes one call of
+// 9,999,999,999 points, and its path (paths.hpp) steps the first l of the
+// 32 lanes, one point from each a round (kernel.hpp):
+//   avx512                            l = 32 (four vectors of eight lanes)
+//   avx2                              l = 12 (three vectors of four)
+//   sse2, neon_sha3, neon, vector128  l = 8  (four 128-bit vectors of two)
+// The at most l - 1 points left over come from lane 0, so no lane takes more
+// than L = 2 * (9,999,999,999 / l + l - 1) words, one step each: below 2^29.3,
+// 2^30.7 and 2^31.3. The other lanes never step. Each lane starts at a point
+// of xoroshiro128+'s single cycle of P = 2^128 - 1 states, drawn by the
+// system's cryptographic source; two stretches of L steps at independent
+// places on the cycle overlap with a chance below 2L/P, so any two of a run's
+// n = 16 l lanes do with a chance below n(n - 1) L / P: 2^-80.7 for avx512
+// (512 lanes), 2^-82.2 for avx2 (192), 2^-82.7 for the 128-bit paths (128). An
+// all-zero seed, the one state outside the cycle, which never moves, is less
+// likely still (2^-128 a lane).
 //
 // If the operating system cannot give the seed, the calling thread fails with
 // "thread-local random generator failed to initialise: <the system's error>";
