@@ -7,14 +7,16 @@
 // and an address-space limit (`ulimit -v`) that the program itself fits in
 // many times over would refuse them. So the program chooses the size.
 //
-// A worker uses about 5 KiB of it, the failure path included: the sampling
+// A worker uses under 5 KiB of it, the failure path included: the sampling
 // loop keeps its vectors in registers and its generator in thread-local
-// storage, and the deepest use is a report's (building its text, writing it,
-// unwinding the thread), measured at 5.3 KiB, 6.3 KiB under AddressSanitizer
-// and 5.4 KiB under ThreadSanitizer on x86-64 (GCC 12, glibc 2.36) by
-// tests/os/linux/worker_stack_test.cpp, which holds it to a quarter of the
-// size. 64 KiB leaves a tenfold margin for other compilers, libraries and
-// architectures, and costs sixteen workers 1 MiB of address space in all.
+// storage, and the deepest use is a first report's (building its text,
+// writing it, and unwinding the thread, which looks up the unwinding tables
+// on the way). tests/os/linux/worker_stack_test.cpp measures it in a process
+// of its own and holds it to a quarter of the size: 4,968 bytes on x86-64
+// (GCC 12, glibc 2.36), 4,968 under AddressSanitizer and 4,984 under
+// ThreadSanitizer. 64 KiB leaves a margin of thirteen times for other
+// compilers, libraries and architectures, and costs sixteen workers 1 MiB
+// of address space in all.
 //
 // glibc's PTHREAD_STACK_MIN, to which start_detached_thread() raises the
 // size where it is more, is 128 KiB on 64-bit ARM (16 KiB on x86-64), and a

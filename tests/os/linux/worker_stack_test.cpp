@@ -1,5 +1,7 @@
 // The workers' stack: what a worker's work uses of it, the failure path
-// included, on a thread that the program's own start_detached_thread() made.
+// included, on a thread that the program's own start_detached_thread() made,
+// in a process of its own, as a worker's failure is the first in a run (the
+// first report and the first unwinding look up what later ones find ready).
 // The thread paints the free part of its stack below its own frame, does a
 // worker's work as spawn_detached() runs it (under run_as_worker, sampling
 // from its own generator, which seeds it, then failing its send, which builds
@@ -12,7 +14,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <string>
 #include <utility>
@@ -26,8 +30,17 @@
 namespace {
 
 constexpr unsigned char paint = 0xA5;
-// Left unpainted below the painting frame, for the calls that paint.
-constexpr std::size_t spared = 4096;
+// Left unpainted below the painting frame: the red zone below the stack
+// pointer, and a sanitizer's frame and calls around each painted byte.
+constexpr std::size_t spared = 512;
+
+// Paints the stack from `bottom` up to `spared` bytes below this call's own
+// frame, which lies below its caller's; returns where the paint ends.
+[[gnu::noinline]] std::uintptr_t paint_below_here(std::uintptr_t bottom) {
+    const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) - spared;
+    for (std::uintptr_t byte = bottom; byte < top; ++byte) *reinterpret_cast<volatile unsigned char*>(byte) = paint;
+    return top;
+}
 
 struct stack_use {
     std::size_t size = 0;  // the stack the thread was given, as the system reports it
@@ -47,28 +60,33 @@ void worker_that_fails_its_send() {
     pthread_getattr_np(pthread_self(), &attributes);
     pthread_attr_getstack(&attributes, &low, &size);
     pthread_attr_destroy(&attributes);
-    auto* const bottom = static_cast<volatile unsigned char*>(low);
-    auto* const top = static_cast<volatile unsigned char*>(__builtin_frame_address(0)) - spared;
-    for (volatile unsigned char* byte = bottom; byte < top; ++byte) *byte = paint;
+    const auto bottom = reinterpret_cast<std::uintptr_t>(low);
+    const std::uintptr_t top = paint_below_here(bottom);
     worker_that_fails_its_send();
-    volatile unsigned char* deepest = bottom;
-    while (deepest < top && *deepest == paint) ++deepest;
+    std::uintptr_t deepest = bottom;
+    while (deepest < top && *reinterpret_cast<volatile unsigned char*>(deepest) == paint) ++deepest;
     return {size, static_cast<std::size_t>(top - deepest) + spared};
 }
 
-TEST(WorkerStack, AWorkerUsesAQuarterOfItsStackAtMost) {
+// Measures, and exits with 0 when the worker failed its send and used a
+// quarter of its stack at most; the figures go to standard error.
+[[noreturn]] void measure_in_this_process() {
     std::promise<stack_use> measured;
     testing::internal::CaptureStderr();
-    ASSERT_EQ(pi::start_detached_thread(
-                  [](void* promise) noexcept { static_cast<std::promise<stack_use>*>(promise)->set_value(measure()); },
-                  &measured),
-              0);
-    const stack_use use = measured.get_future().get();
+    const int refused = pi::start_detached_thread(
+        [](void* promise) noexcept { static_cast<std::promise<stack_use>*>(promise)->set_value(measure()); },
+        &measured);
+    const stack_use use = refused == 0 ? measured.get_future().get() : stack_use{};
     const std::string report = testing::internal::GetCapturedStderr();
-    EXPECT_NE(report.find("send_error"), std::string::npos) << "the worker did not fail its send:\n" << report;
-    std::printf("a worker used %zu bytes of its %zu-byte stack\n", use.used, use.size);
-    EXPECT_GE(use.size, pi::worker_stack_size());
-    EXPECT_LE(use.used, use.size / 4);
+    std::fprintf(stderr, "%sa worker used %zu bytes of its %zu-byte stack\n", report.c_str(), use.used, use.size);
+    const bool failed_its_send = report.find("send_error") != std::string::npos;
+    std::_Exit(failed_its_send && use.size >= pi::worker_stack_size() && use.used <= use.size / 4 ? 0 : 1);
+}
+
+TEST(WorkerStackDeathTest, AWorkerUsesAQuarterOfItsStackAtMost) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the test binary started afresh
+    EXPECT_EXIT(measure_in_this_process(), testing::ExitedWithCode(0),
+                "send_error.*\na worker used [0-9]+ bytes of its [0-9]+-byte stack\n$");
 }
 
 }  // namespace
