@@ -30,11 +30,14 @@ include(CheckPIESupported)
 
 # Every object goes into an executable, so all are compiled as for one
 # (-fPIE: not the -fPIC that CMake would give the object library, which would
-# make its thread-local variables go through __tls_get_addr), and linked -pie.
+# make its thread-local variables go through __tls_get_addr), and linked -pie;
+# a target whose property PI_STATIC_PIE is on (the command, in the tarballs'
+# build) is linked -static-pie instead, which a -pie after it would undo.
 check_pie_supported(OUTPUT_VARIABLE pi_pie_message LANGUAGES CXX)
 if(CMAKE_CXX_LINK_PIE_SUPPORTED)
   target_compile_options(pi_project_options INTERFACE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
-  target_link_options(pi_project_options INTERFACE ${CMAKE_CXX_LINK_OPTIONS_PIE})
+  target_link_options(pi_project_options INTERFACE
+    "$<IF:$<BOOL:$<TARGET_PROPERTY:PI_STATIC_PIE>>,-static-pie,${CMAKE_CXX_LINK_OPTIONS_PIE}>")
 endif()
 
 # On Windows the stack is probed page by page anyway (the ABI's __chkstk for
