@@ -1,6 +1,6 @@
-# Hardening for every target of the build: the command, its tests and its
-# benchmarks, with GCC or Clang, as Debian builds its own packages
-# (dpkg-buildflags with DEB_BUILD_MAINT_OPTIONS=hardening=+all):
+# Hardening for every target of the project (pi_project_options): the
+# command, its tests and its benchmarks, with GCC or Clang, as Debian builds
+# its own packages (dpkg-buildflags with DEB_BUILD_MAINT_OPTIONS=hardening=+all):
 #
 #   - position-independent executables, linked -pie;
 #   - -fstack-protector-strong: a canary in every function with a local array
@@ -24,55 +24,67 @@
 # the sampling loops compile to the same instructions with and without it.
 
 include(CheckCXXCompilerFlag)
+include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 include(CheckPIESupported)
 
 # Every object goes into an executable, so all are compiled as for one
 # (-fPIE: not the -fPIC that CMake would give the object library, which would
-# make its thread-local variables go through __tls_get_addr), and linked -pie.
+# make its thread-local variables go through __tls_get_addr), and linked -pie;
+# a target whose property PI_STATIC_PIE is on (the command, in the tarballs'
+# build) is linked -static-pie instead, which a -pie after it would undo.
 check_pie_supported(OUTPUT_VARIABLE pi_pie_message LANGUAGES CXX)
 if(CMAKE_CXX_LINK_PIE_SUPPORTED)
-  add_compile_options(${CMAKE_CXX_COMPILE_OPTIONS_PIE})
-  add_link_options(${CMAKE_CXX_LINK_OPTIONS_PIE})
+  target_compile_options(pi_project_options INTERFACE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+  target_link_options(pi_project_options INTERFACE
+    "$<IF:$<BOOL:$<TARGET_PROPERTY:PI_STATIC_PIE>>,-static-pie,${CMAKE_CXX_LINK_OPTIONS_PIE}>")
 endif()
 
 # On Windows the stack is probed page by page anyway (the ABI's __chkstk for
 # every frame larger than a page), and GCC 12 for mingw-w64 fails with an
 # internal error on some frames under -fstack-clash-protection: not there.
 set(pi_hardening_flags -fstack-protector-strong -fstack-clash-protection -fcf-protection)
-if(pi_system STREQUAL "windows")
+if(pi_family STREQUAL "windows")
   list(REMOVE_ITEM pi_hardening_flags -fstack-clash-protection)
 endif()
 foreach(flag ${pi_hardening_flags})
   string(MAKE_C_IDENTIFIER "pi_has${flag}" variable)
   check_cxx_compiler_flag(${flag} ${variable})
   if(${variable})
-    add_compile_options(${flag})
+    target_compile_options(pi_project_options INTERFACE ${flag})
   endif()
 endforeach()
 
 # mingw-w64 keeps the stack protector's check in libssp, which the compiler
 # driver links only when the flag is given at link time too.
-if(pi_system STREQUAL "windows" AND pi_has_fstack_protector_strong)
-  add_link_options(-fstack-protector-strong)
+if(pi_family STREQUAL "windows" AND pi_has_fstack_protector_strong)
+  target_link_options(pi_project_options INTERFACE -fstack-protector-strong)
 endif()
 
-if(pi_system STREQUAL "linux")
+# _FORTIFY_SOURCE is glibc's, whatever the system.
+check_cxx_source_compiles([[
+#include <cstdio>
+#ifndef __GLIBC__
+#error not glibc
+#endif
+int main() {}
+]] pi_has_glibc)
+if(pi_has_glibc)
   # -U first: a compiler that defines it already would warn of a redefinition.
-  add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
+  target_compile_options(pi_project_options INTERFACE "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
 endif()
 
 check_linker_flag(CXX "LINKER:-z,relro,-z,now" pi_has_relro_now)
 if(pi_has_relro_now)
-  add_link_options("LINKER:-z,relro,-z,now")
+  target_link_options(pi_project_options INTERFACE "LINKER:-z,relro,-z,now")
 endif()
 
-if(pi_system STREQUAL "windows")
+if(pi_family STREQUAL "windows")
   foreach(flag --dynamicbase --high-entropy-va --nxcompat)
     string(MAKE_C_IDENTIFIER "pi_has${flag}" variable)
     check_linker_flag(CXX "LINKER:${flag}" ${variable})
     if(${variable})
-      add_link_options("LINKER:${flag}")
+      target_link_options(pi_project_options INTERFACE "LINKER:${flag}")
     endif()
   endforeach()
 endif()

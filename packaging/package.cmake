@@ -29,18 +29,18 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # `sha256sum -c` reads it in the package's folder.
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 
-# cpack builds what it ships, in parallel, and nothing else: not every
-# target one at a time, which is what installing after the ALL target would
-# mean with the tests' sanitized builds among them.
+# cpack builds what it ships and nothing else: not every target, tests and
+# benchmarks included, which is what installing after the ALL target would
+# mean. It builds with as many jobs as CMake's own CMAKE_BUILD_PARALLEL_LEVEL
+# says, in cpack's environment (tools/release sets it to the cores it has),
+# and one at a time without it under make.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
-cmake_host_system_information(RESULT pi_cores QUERY NUMBER_OF_LOGICAL_CORES)
-set(CPACK_INSTALL_COMMANDS
-    "${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target montecarlo-pi --parallel ${pi_cores}")
+set(CPACK_INSTALL_COMMANDS "${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target montecarlo-pi")
 
 # On Windows: montecarlo-pi.exe, the licence and a README for those who
 # downloaded it side by side, both as text files with CR LF line ends, and
 # `cpack -G ZIP` makes montecarlo-pi-<version>-win64.zip of them.
-if(pi_system STREQUAL "windows")
+if(pi_family STREQUAL "windows")
   install(TARGETS montecarlo-pi RUNTIME DESTINATION .)
   configure_file(packaging/README-windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)  # LICENSE has no @ in it

@@ -11,11 +11,23 @@ namespace pi {
 using hit_count = std::uint64_t;
 
 inline constexpr std::uint64_t worker_count = 16;
+#ifdef PI_TEST_POINTS_PER_WORKER
+// The short test build (montecarlo-pi-short, tests/CMakeLists.txt): the same
+// program over a few points, for the whole-program cases that need its line
+// and not a full run. Only main.cpp reads this header's count, and only that
+// build defines the macro; the command never sees it.
+inline constexpr std::uint64_t points_per_worker = PI_TEST_POINTS_PER_WORKER;
+#else
 inline constexpr std::uint64_t points_per_worker = 9'999'999'999;
-inline constexpr double divisor = 159999999984.0;  // worker_count * points_per_worker
-inline constexpr double multiplier = 4.0;          // the quarter disc is pi/4 of the square
+static_assert(worker_count * points_per_worker == 159'999'999'984, "the command draws 159,999,999,984 points");
+#endif
+// Every point count of a build is below 2^53, so the divisor is exact as a
+// double.
+static_assert(worker_count * points_per_worker < (std::uint64_t{1} << 53));
+inline constexpr double divisor = static_cast<double>(worker_count * points_per_worker);
+inline constexpr double multiplier = 4.0;  // the quarter disc is pi/4 of the square
 
-// 4 * total / 159999999984, correctly rounded: the total, below 2^38, is
+// 4 * total / divisor, correctly rounded: the total, at most the divisor, is
 // exact as a double, and the multiplication by 4 is exact.
 inline double estimate(hit_count total) noexcept { return static_cast<double>(total) / divisor * multiplier; }
 

@@ -9,22 +9,19 @@
 #   - src/os/windows/: Windows, a family of its own.
 # What every system does alike stands in src/os/ itself: x86-64's CPU
 # features. A system is named here, in a branch of its own, and in the top
-# CMakeLists.txt; the rest of the build reads what this sets:
-#   pi_family                posix or windows: where the family's pieces,
-#                            and the tests' fixture of the streams, are
+# CMakeLists.txt, which sets its family (pi_family: posix or windows); the
+# rest of the build reads what this sets:
 #   pi_os_sources            the pieces' sources
 #   pi_os_libraries          the system libraries they call into
 #   pi_os_wide_vector_flags  what code built for vectors wider than 16 bytes
 #                            needs on this system
 set(pi_posix_pieces posix/memory posix/streams posix/thread)
 if(pi_system STREQUAL "linux")
-  set(pi_family posix)
   # cpu_features: 64-bit ARM's, which only the system can tell.
   set(pi_os_pieces ${pi_posix_pieces} linux/cpu_features linux/main_thread linux/random linux/worker_stack)
   set(pi_os_libraries)
   set(pi_os_wide_vector_flags)
 elseif(pi_system STREQUAL "windows")
-  set(pi_family windows)
   set(pi_os_pieces windows/memory windows/random windows/streams windows/thread)
   set(pi_os_libraries bcrypt ntdll)  # BCryptGenRandom, RtlNtStatusToDosError
   # 64-bit Windows keeps the stack 16-byte aligned and GCC cannot realign

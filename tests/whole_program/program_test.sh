@@ -2,6 +2,8 @@
 # Runs the built program as a user would, one case of tests/whole_program/cases.txt
 # a call:
 #   program_test.sh CASE PI REFUSE [STAND_IN_BCRYPT]
+# PI is the build that the case names: the shipped command, or the short
+# test build for the cases of the final write.
 # REFUSE is the refusing helper (tests/whole_program/refuse.cpp), or "none" where it cannot
 # be built. STAND_IN_BCRYPT, for the Windows build, is the bcrypt.dll whose
 # random source fails (tests/whole_program/refusing_bcrypt.cpp).
@@ -10,6 +12,8 @@
 # for the Windows build), and PI_SYSTEM=windows expects the Windows error codes.
 # Exit status 77: the case was skipped.
 set -u
+# shellcheck source=tools/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/common.sh"
 case_name=$1 pi=$2 refuse=${3:-none} stand_in_bcrypt=${4:-}
 read -r -a launcher <<<"${PI_LAUNCHER:-}"
 case ${PI_SYSTEM:-linux} in
@@ -33,16 +37,6 @@ if [ "$refuse" = none ] && [[ $case_name == *-refused* || $case_name == stdout-s
     echo "skipped: this build has no refusing helper (it needs seccomp on x86-64 or 64-bit ARM)"
     exit 77
 fi
-
-failures=0
-expect() {  # expect DESCRIPTION TEST...
-    local what=$1
-    shift
-    if ! "$@"; then
-        echo "FAILED: $what"
-        failures=$((failures + 1))
-    fi
-}
 
 # The program's stdout goes to descriptor 3 and its stderr to 4, which a
 # case may point elsewhere before it runs the program.
@@ -163,12 +157,12 @@ def threads():
             return next(int(line.split()[1]) for line in status if line.startswith("Threads:"))
     except (OSError, StopIteration):
         return 0
-# The sixteen workers start, and then end once they have handed over.
-while program.poll() is None and threads() < 17:
-    time.sleep(0.01)
-while program.poll() is None and threads() > 1:
+# Half a second for the workers to start, then until they have all handed
+# over and ended: the line, if not yet gone, then waits for room.
+start = time.monotonic()
+while program.poll() is None and (time.monotonic() - start < 0.5 or threads() > 1):
     time.sleep(0.05)
-time.sleep(0.5)  # the line, if not yet gone, is waiting for room now
+time.sleep(0.2)
 got = b""
 while part := os.read(read_end, 65536):
     got += part
@@ -235,7 +229,7 @@ threads-refused-stderr-gone)
     ;;
 esac
 
-if [ "$failures" -ne 0 ]; then
+if ! sum_up "$case_name"; then
     echo "--- stdout"; head -c 4000 "$work/out" 2>/dev/null
     echo "--- stderr"; head -c 4000 "$work/err" 2>/dev/null
     exit 1

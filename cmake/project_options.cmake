@@ -1,0 +1,75 @@
+# pi_project_options: the flags of the project's own targets, as one
+# INTERFACE target that each of them links (the program's objects pass it on
+# to whatever links them). Third-party code built from source beside the
+# project, GoogleTest in a cross build, links none of it: its warnings are
+# not the project's to fix, and it is no part of the command.
+#
+#   - warnings: -Wall -Wextra -Wpedantic, and -Werror when
+#     PI_WARNINGS_AS_ERRORS is on (by default under CI);
+#   - -ffp-contract=off: every square and every sum of the sampling is
+#     rounded on its own, whatever the compiler's default; no -ffast-math;
+#   - -ffile-prefix-map: source paths relative to the project root;
+#   - the hardening of cmake/hardening.cmake;
+#   - on Windows, what the PE header says and the static link;
+#   - the sanitizers that PI_SANITIZE names, in the sanitizer presets.
+
+add_library(pi_project_options INTERFACE)
+
+if(DEFINED ENV{CI})
+  set(pi_werror_default ON)
+else()
+  set(pi_werror_default OFF)
+endif()
+option(PI_WARNINGS_AS_ERRORS "Treat compiler warnings as errors (on under CI)" ${pi_werror_default})
+
+target_compile_options(pi_project_options INTERFACE
+  -Wall -Wextra -Wpedantic
+  -ffp-contract=off
+  # Failure reports, and debugging information, name source files relative
+  # to the project root: where the sources were built leaves no trace in the
+  # binaries, so two checkouts in different folders build the same bytes.
+  -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+if(PI_WARNINGS_AS_ERRORS)
+  target_compile_options(pi_project_options INTERFACE -Werror)
+endif()
+
+if(pi_family STREQUAL "windows")
+  # One self-contained .exe: the C++ runtime, libgcc and winpthread linked in,
+  # so that only the system's own DLLs are needed. A PE header carries the
+  # time of linking unless told not to. It also names the oldest Windows the
+  # .exe runs on, which the linker would give as XP (5.2): it is 7 (6.1),
+  # since BCryptGenRandom, which seeds the workers, takes
+  # BCRYPT_USE_SYSTEM_PREFERRED_RNG from Windows 7 on only.
+  target_link_options(pi_project_options INTERFACE -static LINKER:--no-insert-timestamp
+    LINKER:--major-os-version,6,--minor-os-version,1,--major-subsystem-version,6,--minor-subsystem-version,1)
+endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/hardening.cmake)
+
+# The sanitizer builds (the presets asan-ubsan and tsan): every project
+# target instrumented, the command's objects and the tests' alike. GCC's
+# sanitizer runtimes are shared libraries, so the program's own operator new
+# replaces theirs. Clang 14 links its runtimes statically, where their
+# operator new clashes with the program's, and its shared ThreadSanitizer
+# runtime does not start: the sanitizer builds are GCC's only.
+set(PI_SANITIZE "" CACHE STRING "Build every project target under these sanitizers: address,undefined or thread (GCC)")
+set_property(CACHE PI_SANITIZE PROPERTY STRINGS "" "address,undefined" "thread")
+if(PI_SANITIZE)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    message(FATAL_ERROR "montecarlo-pi: PI_SANITIZE needs GCC, not ${CMAKE_CXX_COMPILER_ID}: Clang 14's "
+                        "statically linked sanitizer runtimes clash with the program's own operator new")
+  endif()
+  if(PI_SANITIZE STREQUAL "address,undefined")
+    set(pi_sanitizer_flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    # The instrumentation makes GCC 12 see uninitialised reads in libstdc++'s
+    # own std::regex code (std::function moved inside its automaton), which
+    # the uninstrumented builds do not: that one warning is off here.
+    target_compile_options(pi_project_options INTERFACE -Wno-maybe-uninitialized)
+  elseif(PI_SANITIZE STREQUAL "thread")
+    set(pi_sanitizer_flags -fsanitize=thread)
+  else()
+    message(FATAL_ERROR "montecarlo-pi: PI_SANITIZE is '${PI_SANITIZE}': it takes address,undefined or thread")
+  endif()
+  target_compile_options(pi_project_options INTERFACE ${pi_sanitizer_flags})
+  target_link_options(pi_project_options INTERFACE ${pi_sanitizer_flags})
+endif()
