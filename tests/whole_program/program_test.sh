@@ -9,7 +9,8 @@
 # random source fails (tests/whole_program/refusing_bcrypt.cpp).
 #
 # PI_LAUNCHER, when set, is the command that runs PI (split at spaces: wine
-# for the Windows build), and PI_SYSTEM=windows expects the Windows error codes.
+# for the Windows build), PI_SYSTEM=windows expects the Windows error codes,
+# and PI_COMPILER (CMake's compiler id, GNU when unset) names the compiler.
 # Exit status 77: the case was skipped.
 set -u
 # shellcheck source=tools/common.sh
@@ -204,6 +205,10 @@ random-refused-stderr-gone)
     expect "nothing on stdout" test ! -s "$work/out"
     ;;
 quoted-positions)  # every report's first line that the docs, the manual page or a comment quote
+    if [ "${PI_COMPILER:-GNU}" != GNU ]; then
+        echo "skipped: the docs quote GCC's columns, and this build's compiler is ${PI_COMPILER}"
+        exit 77
+    fi
     run "$refuse" random
     cp "$work/err" "$work/reports"
     run "$refuse" threads
