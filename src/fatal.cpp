@@ -42,6 +42,11 @@ std::string error_result_message(std::string_view error_name) {
 }
 
 void end_failed_main() noexcept {
+    // _Exit skips stdio's flush at exit. The program's own line never waits
+    // in stdio's buffer (print_line() hands it to the system at once), so
+    // nothing is buffered today; but whatever sits in stdout's buffer when
+    // the main thread fails goes out before the end, as a failed main thread
+    // promises (FatalReportDeathTest.MainThreadFailureFlushesStdoutAndExits101).
     std::fflush(stdout);
     std::_Exit(101);
 }
