@@ -1,7 +1,8 @@
 // The workers' stack: what a worker's work uses of it, the failure path
 // included, on a thread that the program's own start_detached_thread() made,
-// in a process of its own, as a worker's failure is the first in a run (the
-// first report and the first unwinding look up what later ones find ready).
+// in a process that has made no report yet, as a worker's failure is the
+// first in a run (the first report and the first unwinding look up what
+// later ones find ready).
 // The thread paints the free part of its stack below its own frame, does a
 // worker's work as spawn_detached() runs it (under run_as_worker, sampling
 // from its own generator, which seeds it, then failing its send, which builds
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
-#include <string>
 #include <utility>
 
 #include "channel.hpp"
@@ -68,23 +68,25 @@ void worker_that_fails_its_send() {
     return {size, static_cast<std::size_t>(top - deepest) + spared};
 }
 
-// Measures, and exits with 0 when the worker failed its send and used a
-// quarter of its stack at most; the figures go to standard error.
+// Measures, and exits with 0 when the worker used a quarter of its stack at
+// most; its report (which must be the failed send's) and the figures go to
+// standard error.
 [[noreturn]] void measure_in_this_process() {
     std::promise<stack_use> measured;
-    testing::internal::CaptureStderr();
     const int refused = pi::start_detached_thread(
         [](void* promise) noexcept { static_cast<std::promise<stack_use>*>(promise)->set_value(measure()); },
         &measured);
     const stack_use use = refused == 0 ? measured.get_future().get() : stack_use{};
-    const std::string report = testing::internal::GetCapturedStderr();
-    std::fprintf(stderr, "%sa worker used %zu bytes of its %zu-byte stack\n", report.c_str(), use.used, use.size);
-    const bool failed_its_send = report.find("send_error") != std::string::npos;
-    std::_Exit(failed_its_send && use.size >= pi::worker_stack_size() && use.used <= use.size / 4 ? 0 : 1);
+    std::fprintf(stderr, "a worker used %zu bytes of its %zu-byte stack\n", use.used, use.size);
+    std::_Exit(refused == 0 && use.size >= pi::worker_stack_size() && use.used <= use.size / 4 ? 0 : 1);
 }
 
+// A death test, so that the measuring runs in a child process, forked before
+// the test binary has made any report itself: GoogleTest runs every death
+// test before the other tests, and a death test's statement runs in its
+// child alone. (Not the "threadsafe" style, which starts the binary again:
+// under qemu-user, no exec of a binary for another CPU succeeds.)
 TEST(WorkerStackDeathTest, AWorkerUsesAQuarterOfItsStackAtMost) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the test binary started afresh
     EXPECT_EXIT(measure_in_this_process(), testing::ExitedWithCode(0),
                 "send_error.*\na worker used [0-9]+ bytes of its [0-9]+-byte stack\n$");
 }
