@@ -46,5 +46,8 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} @pi_changelog_epoch@)
 endif()
 set(ENV{TZ} UTC0)
+# cpack's installs stage what it packs: none is a prefix install to record
+# (packaging/install-record.cmake).
+set(ENV{PI_INSTALL_UNRECORDED} 1)
 ]])
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack-environment.cmake)

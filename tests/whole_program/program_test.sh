@@ -130,17 +130,24 @@ stdout-stalled)
         'failed printing to stdout: the system took 0 of [0-9]+ bytes and then none, without an error'
     ;;
 limits)  # the workers' stacks are the program's own size, whatever the shell's limits
-    memory_kib=$(awk '/^MemTotal:/ { print $2 }' /proc/meminfo)
+    # A small stack limit and the default, which must go on starting; no
+    # limit; one beyond memory and swap, which glibc's own stacks could not
+    # be; and an address space of 40 MB.
+    memory_kib=$(awk '/^(MemTotal|SwapTotal):/ { sum += $2 } END { print sum }' /proc/meminfo)
     for limit in "-s 256" "-s 8192" "-s unlimited" "-s $((memory_kib * 2))" "-v 40000"; do
         # shellcheck disable=SC2086 # the limit is two words
         expect "all sixteen workers start under ulimit $limit" starts_under "$pi" $limit
     done
     ;;
 stdout-nonblocking)
+    if ! command -v python3 >/dev/null; then
+        echo "skipped: this case's pipe is made by python3, which this machine lacks"
+        exit 77
+    fi
     PI="$pi" python3 - "$work/err" <<'PYTHON' || failures=$((failures + 1))
 # stdout is a pipe left non-blocking and full, drained only once the workers
 # are done: the line waits for room and follows what filled the pipe.
-import os, subprocess, sys, time
+import os, re, subprocess, sys, time
 read_end, write_end = os.pipe()
 os.set_blocking(write_end, False)
 filled = 0
@@ -164,6 +171,7 @@ start = time.monotonic()
 while program.poll() is None and (time.monotonic() - start < 0.5 or threads() > 1):
     time.sleep(0.05)
 time.sleep(0.2)
+waiting = program.poll() is None  # still there when the reader comes
 got = b""
 while part := os.read(read_end, 65536):
     got += part
@@ -171,8 +179,9 @@ status = program.wait()
 line = got[filled:].decode(errors="replace")
 failed = [what for what, ok in [
     (f"exit status 0, not {status}", status == 0),
+    ("still running, waiting for room, when the reader came", waiting),
     ("the filler came through whole", got[:filled] == b"f" * filled),
-    (f"one line of a number after it, not {line!r}", line.count("\n") == 1 and line.endswith("\n")),
+    (f"one line of a number after it, not {line!r}", re.fullmatch(r"[0-9]+(\.[0-9]+)?\n", line) is not None),
 ] if not ok]
 for what in failed:
     print("FAILED:", what)

@@ -12,9 +12,10 @@
 // storage, and the deepest use is a first report's (building its text,
 // writing it, and unwinding the thread, which looks up the unwinding tables
 // on the way). tests/os/linux/worker_stack_test.cpp measures it in a process
-// of its own and holds it to a quarter of the size: 4,968 bytes on x86-64
-// (GCC 12, glibc 2.36), 4,968 under AddressSanitizer and 4,984 under
-// ThreadSanitizer. 64 KiB leaves a margin of thirteen times for other
+// that has made no report yet and holds it to a quarter of the size: 4,968
+// bytes on x86-64 (GCC 12, glibc 2.36), 4,968 under AddressSanitizer and
+// 4,984 under ThreadSanitizer, as `build/unit --gtest_filter='WorkerStack*'`
+// prints it. 64 KiB leaves a margin of thirteen times for other
 // compilers, libraries and architectures, and costs sixteen workers 1 MiB
 // of address space in all.
 //
@@ -22,8 +23,8 @@
 // size where it is more, is 128 KiB on 64-bit ARM (16 KiB on x86-64), and a
 // call to sysconf() from glibc 2.34 on. glibc keeps a thread's static
 // thread-local storage inside the size asked for; the program's own is under
-// a KiB. ThreadSanitizer, whose runtime keeps much more there, adds its own
-// to the size.
+// a KiB. ThreadSanitizer, whose runtime keeps much more there, raises the
+// size to make room for it.
 
 #include "os/posix/worker_stack.hpp"
 

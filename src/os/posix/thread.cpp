@@ -29,8 +29,8 @@ void* run_thread(void* start) {
 // of the program's own size.
 class thread_attributes {
 public:
-    thread_attributes() noexcept : error_{pthread_attr_init(&attributes_)} {
-        if (error_ != 0) return;
+    thread_attributes() noexcept : error_{pthread_attr_init(&attributes_)}, initialised_{error_ == 0} {
+        if (!initialised_) return;
         // PTHREAD_STACK_MIN may be a call (to sysconf()), not a constant.
         const auto least = static_cast<std::size_t>(PTHREAD_STACK_MIN);
         error_ = pthread_attr_setstacksize(&attributes_, std::max(worker_stack_size(), least));
@@ -38,14 +38,18 @@ public:
     }
     thread_attributes(const thread_attributes&) = delete;
     thread_attributes& operator=(const thread_attributes&) = delete;
-    ~thread_attributes() { pthread_attr_destroy(&attributes_); }
+    ~thread_attributes() {
+        if (initialised_) pthread_attr_destroy(&attributes_);
+    }
 
+    // 0 once they are all set, else the system's error.
     int error() const noexcept { return error_; }
     const pthread_attr_t* get() const noexcept { return &attributes_; }
 
 private:
     pthread_attr_t attributes_;
     int error_;
+    bool initialised_;  // pthread_attr_init succeeded: destroy them at the end
 };
 
 }  // namespace

@@ -77,8 +77,16 @@ void worker_that_fails_its_send() {
         [](void* promise) noexcept { static_cast<std::promise<stack_use>*>(promise)->set_value(measure()); },
         &measured);
     const stack_use use = refused == 0 ? measured.get_future().get() : stack_use{};
+    // To standard error for the test, and to standard output for whoever runs
+    // `build/unit --gtest_filter='WorkerStack*'` to see it.
     std::fprintf(stderr, "a worker used %zu bytes of its %zu-byte stack\n", use.used, use.size);
-    std::_Exit(refused == 0 && use.size >= pi::worker_stack_size() && use.used <= use.size / 4 ? 0 : 1);
+    std::printf("a worker used %zu bytes of its %zu-byte stack\n", use.used, use.size);
+    std::fflush(stdout);
+    // The size asked for, or more (PTHREAD_STACK_MIN; ThreadSanitizer adds
+    // its own thread-local storage), but not what a shell's stack limit
+    // (8 MiB by default) would have given.
+    const bool sized = use.size >= pi::worker_stack_size() && use.size < (std::size_t{1} << 20);
+    std::_Exit(refused == 0 && sized && use.used <= pi::worker_stack_size() / 4 ? 0 : 1);
 }
 
 // A death test, so that the measuring runs in a child process, forked before

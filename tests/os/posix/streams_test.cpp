@@ -43,7 +43,7 @@ struct full_nonblocking_pipe {
     }
     ~full_nonblocking_pipe() {
         if (read_end >= 0) close(read_end);
-        close(write_end);
+        if (write_end >= 0) close(write_end);
     }
 
     // Everything the pipe will carry, read once the writer has had time to
@@ -63,7 +63,7 @@ TEST(PosixStreams, AFullNonBlockingPipeWaitsForItsReader) {
     std::string got;
     std::thread reader{[&] { got = stream.read_late(); }};
     const pi_test::print_outcome outcome = pi_test::print_to_descriptor(stream.write_end);
-    close(std::exchange(stream.write_end, open("/dev/null", O_WRONLY)));
+    close(std::exchange(stream.write_end, -1));  // the reader then meets the end
     reader.join();
     EXPECT_FALSE(outcome.failed);
     EXPECT_EQ(outcome.report, "");
