@@ -10,7 +10,7 @@
 # its architecture, the program's dispatch and the tests' stored-word loops
 # take this list from the instruction_sets.inc that it writes, and nothing
 # else names the sets.
-set(pi_instruction_sets)
+set(pi_instruction_sets "")
 function(pi_instruction_set name architecture)
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "${architecture}")
     # And what the system needs of code for wider vectors (src/os/sources.cmake).
@@ -26,7 +26,7 @@ pi_instruction_set(neon_sha3 "^(aarch64|arm64)$" -march=armv8.2-a+sha3)
 # src/sampling/baseline/: every CPU of the architecture runs it, so it is
 # chosen, last, without asking, and needs no flags.
 list(APPEND pi_instruction_sets baseline)
-set(pi_flags_baseline)
+set(pi_flags_baseline "")
 
 set(pi_generated_includes ${CMAKE_BINARY_DIR}/generated)
 set(pi_instruction_sets_inc "// Written by the build from src/sampling/instruction_sets.cmake: this\n")
