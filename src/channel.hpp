@@ -82,9 +82,13 @@ struct record {
     bool receiver_held = true;
 };
 
+// An end's own flag in the record: whether it is still held.
+template <class T>
+using held_flag = bool record<T>::*;
+
 // What both ends share: their hold on the record, given up on every way out
 // of the end's scope. `Held` is the end's own flag in the record.
-template <class T, bool record<T>::*Held>
+template <class T, held_flag<T> Held>
 class end {
 public:
     // Takes over what `other` holds; `other` then holds nothing.

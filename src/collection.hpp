@@ -45,10 +45,12 @@ concept count_or_error = is_count_or_error<Result>;
 // destructor releases the end, a moved-from end releases nothing, and
 // receive() is called once.
 template <class Receiver>
-concept receiving_end =
-    std::move_constructible<Receiver> && !std::copy_constructible<Receiver> && requires(Receiver end) {
+concept receives_count_or_error = requires(Receiver end) {
     { end.receive() } -> count_or_error;
 };
+template <class Receiver>
+concept receiving_end =
+    std::move_constructible<Receiver> && !std::copy_constructible<Receiver> && receives_count_or_error<Receiver>;
 
 // The receiving ends, in launch order. Storage for all of them is obtained
 // once, at construction, and never grows. Each entry is taken out at most
@@ -75,9 +77,13 @@ private:
     std::vector<Receiver> entries_;
 };
 
-template <std::invocable Launch>
-requires receiving_end<std::invoke_result_t<Launch&>> std::uint64_t collect(std::uint64_t workers, Launch launch,
-                                                                            position at = {}) {
+// What collect() needs of its launcher: each call starts a worker and gives
+// its receiving end.
+template <class Launch>
+concept launcher = std::invocable<Launch&> && receiving_end<std::invoke_result_t<Launch&>>;
+
+template <launcher Launch>
+std::uint64_t collect(std::uint64_t workers, Launch launch, position at = {}) {
     launch_order<std::invoke_result_t<Launch&>> receivers{workers};
     for (std::uint64_t index = 0; index < workers; ++index) receivers.append(launch());
 

@@ -11,6 +11,8 @@
 #include <utility>
 #include <variant>
 
+#include "release.hpp"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -101,7 +103,7 @@ TEST(Channel, ReceiveWaitsForTheValue) {
 // Each way a channel can lose one end, before or during the other end's wait.
 TEST(Channel, ReceiverGoneBeforeSendHandsTheValueBack) {
     auto [tx, rx] = make_channel<int>();
-    { auto gone = std::move(rx); }
+    pi_test::release(std::move(rx));
     auto result = tx.send(42);
     ASSERT_TRUE(std::holds_alternative<pi::send_error<int>>(result));
     EXPECT_EQ(std::get<pi::send_error<int>>(result).value, 42);
@@ -114,7 +116,7 @@ TEST(Channel, ReceiverGoneDuringSendWakesTheSender) {
     auto [tx, rx] = make_channel<int>();
     call_on_thread<send_result> send{[tx = std::move(tx)]() mutable { return tx.send(42); }};
     EXPECT_FALSE(send.returned_within_watch()) << "a send with no receiver completed";
-    { auto gone = std::move(rx); }
+    pi_test::release(std::move(rx));
     const send_result result = send.result();
     ASSERT_TRUE(std::holds_alternative<pi::send_error<int>>(result));
     EXPECT_EQ(std::get<pi::send_error<int>>(result).value, 42);
@@ -122,7 +124,7 @@ TEST(Channel, ReceiverGoneDuringSendWakesTheSender) {
 
 TEST(Channel, SenderGoneBeforeReceiveFailsTheReceive) {
     auto [tx, rx] = make_channel<int>();
-    { auto gone = std::move(tx); }
+    pi_test::release(std::move(tx));
     EXPECT_TRUE(std::holds_alternative<pi::receive_error>(rx.receive()));
 }
 
@@ -130,7 +132,7 @@ TEST(Channel, SenderGoneDuringReceiveWakesTheReceiver) {
     auto [tx, rx] = make_channel<int>();
     call_on_thread<receive_result> receive{[rx = std::move(rx)]() mutable { return rx.receive(); }};
     EXPECT_FALSE(receive.returned_within_watch()) << "a receive with no sender completed";
-    { auto gone = std::move(tx); }
+    pi_test::release(std::move(tx));
     EXPECT_TRUE(std::holds_alternative<pi::receive_error>(receive.result()));
 }
 
@@ -140,14 +142,10 @@ TEST(Channel, ReleasesAfterTheHandOverDisturbNeitherSide) {
         std::optional<std::variant<pi::delivered, pi::send_error<int>>> sent;
         std::thread sending{[&, tx = std::move(tx)]() mutable {
             sent = tx.send(5);
-            if (!receiver_released_first) {
-                auto gone = std::move(tx);
-            }
+            if (!receiver_released_first) pi_test::release(std::move(tx));
         }};
         auto got = rx.receive();
-        if (receiver_released_first) {
-            auto gone = std::move(rx);
-        }
+        if (receiver_released_first) pi_test::release(std::move(rx));
         sending.join();
         EXPECT_EQ(std::get<int>(got), 5);
         EXPECT_TRUE(std::holds_alternative<pi::delivered>(*sent)) << receiver_released_first;

@@ -17,6 +17,7 @@
 
 #include "channel.hpp"
 #include "pattern_matchers.hpp"
+#include "release.hpp"
 
 namespace {
 
@@ -53,14 +54,14 @@ TEST(FatalReport, NamesAnyOtherThreadUnnamed) {
 
 TEST(FatalReport, ErrorResultsShowTheErrorByNameAlone) {
     auto [tx, rx] = pi::make_channel<std::uint64_t>();
-    { auto gone = std::move(rx); }
+    pi_test::release(std::move(rx));
     const std::string send_report = report_of([&sending = tx] { pi::must(sending.send(7'853'981'633)); });
     EXPECT_THAT(send_report,
                 testing::EndsWith(":\na result that had to be a success held an error: send_error { .. }\n"));
     EXPECT_THAT(send_report, testing::Not(testing::HasSubstr("7853981633")));
 
     auto [tx2, rx2] = pi::make_channel<std::uint64_t>();
-    { auto gone = std::move(tx2); }
+    pi_test::release(std::move(tx2));
     const int line = __LINE__ + 1;
     const std::string receive_report = report_of([&receiving = rx2] { pi::must(receiving.receive()); });
     EXPECT_THAT(receive_report, testing::StartsWith(expected_head("main", line)));
@@ -134,13 +135,14 @@ TEST(AllocationFailureDeathTest, ReportsTheSizeAndEndsAtOnce) {
 
 TEST(AllocationFailure, AlignedBlocksAreAlignedAndNothrowFormsStillReturnNull) {
     for (std::size_t alignment : {16u, 64u, 4096u}) {
-        void* block = ::operator new (100, std::align_val_t{alignment});
+        const std::align_val_t aligned{alignment};
+        void* block = ::operator new(100, aligned);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignment, 0u) << alignment;
-        ::operator delete (block, std::align_val_t{alignment});
+        ::operator delete(block, aligned);
     }
     constexpr std::size_t huge = std::numeric_limits<std::size_t>::max() / 2;
     EXPECT_EQ(::operator new(huge, std::nothrow), nullptr);
-    EXPECT_EQ(::operator new (huge, std::align_val_t{64}, std::nothrow), nullptr);
+    EXPECT_EQ(::operator new(huge, std::align_val_t(64), std::nothrow), nullptr);
 }
 
 }  // namespace

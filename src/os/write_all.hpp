@@ -41,8 +41,8 @@ std::optional<write_failure> write_all(std::basic_string_view<Char> text, Attemp
     while (written < text.size()) {
         const write_attempt tried = attempt(text.substr(written));
         if (tried.interrupted) continue;
-        if (tried.error != 0) return write_failure{tried.error, written};
-        if (tried.taken == 0) return write_failure{0, written};
+        if (tried.error != 0) return write_failure{.error = tried.error, .written = written};
+        if (tried.taken == 0) return write_failure{.error = 0, .written = written};
         // A call never reports more than it was given; if one did, the text is out.
         written += tried.taken < text.size() - written ? tried.taken : text.size() - written;
     }

@@ -57,7 +57,7 @@ private:
 int start_detached_thread(thread_entry entry, void* data) noexcept {
     const thread_attributes attributes;
     if (attributes.error() != 0) return attributes.error();
-    auto start = std::make_unique<thread_start>(thread_start{entry, data});
+    auto start = std::make_unique<thread_start>(thread_start{.entry = entry, .data = data});
     pthread_t thread;
     if (const int refused = pthread_create(&thread, attributes.get(), run_thread, start.get()); refused != 0)
         return refused;

@@ -25,6 +25,7 @@
 #include "fatal.hpp"
 #include "main.hpp"
 #include "os/thread.hpp"
+#include "release.hpp"
 #include "sampling/sampler.hpp"
 
 namespace {
@@ -49,7 +50,7 @@ struct stack_use {
 
 void worker_that_fails_its_send() {
     auto [result, receipt] = pi::make_channel<pi::hit_count>();
-    { auto gone = std::move(receipt); }
+    pi_test::release(std::move(receipt));
     pi::run_as_worker([&sending = result] { pi::must(sending.send(pi::count_hits(1'000'000))); });
 }
 
