@@ -78,8 +78,10 @@ void worker_that_fails_its_send() {
         [](void* promise) noexcept { static_cast<std::promise<stack_use>*>(promise)->set_value(measure()); },
         &measured);
     const stack_use use = refused == 0 ? measured.get_future().get() : stack_use{};
-    // To standard error for the test, and to standard output for whoever runs
-    // `build/unit --gtest_filter='WorkerStack*'` to see it.
+    // To standard error for the test, and to standard output for whoever
+    // wants the figure: `build/unit --gtest_filter='WorkerStack*'` in a native
+    // tree; in a cross tree, whose tests run under the emulator that its
+    // toolchain file sets up, `ctest --test-dir build-arm64 -R '^unit$' -V`.
     std::fprintf(stderr, "a worker used %zu bytes of its %zu-byte stack\n", use.used, use.size);
     std::printf("a worker used %zu bytes of its %zu-byte stack\n", use.used, use.size);
     std::fflush(stdout);
