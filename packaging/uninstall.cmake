@@ -16,7 +16,6 @@ cmake_minimum_required(VERSION 3.25)
 function(pi_install prefix)
   cmake_path(ABSOLUTE_PATH prefix NORMALIZE)
   message(STATUS "Removing the install into ${prefix}")
-  set(prefix "${prefix}" PARENT_SCOPE)
   cmake_path(APPEND prefix "" OUTPUT_VARIABLE prefix_slash)  # "<prefix>/": a path under it starts so
   set(prefix_slash "${prefix_slash}" PARENT_SCOPE)
 endfunction()
@@ -68,7 +67,7 @@ endfunction()
 function(remove_if_empty folder)
   glob_of(pattern "${folder}")
   file(GLOB left LIST_DIRECTORIES true "${pattern}/*" "${pattern}/.*")
-  if(left STREQUAL "" AND IS_DIRECTORY "${folder}")  # a compare: a path ending in -NOTFOUND is false
+  if(left STREQUAL "" AND IS_DIRECTORY "${folder}")  # compared: as a condition, a path ending in -NOTFOUND is false
     message(STATUS "Removing: ${folder}/")
     file(REMOVE_RECURSE "${folder}")  # empty
   endif()
