@@ -121,12 +121,19 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # name_version_architecture.deb, the ar
 # Depends field is then the target's own packages (libc6, not the cross
 # compiler's libc6-arm64-cross). cpack-cross.cmake sets it for cpack.
 if(CMAKE_CROSSCOMPILING)
-  set(pi_debian_architectures aarch64:arm64 arm64:arm64 x86_64:amd64 riscv64:riscv64 s390x:s390x)
+  set(pi_debian_architectures aarch64:arm64 arm64:arm64 x86_64:amd64 riscv64:riscv64 s390x:s390x i686:i386 armhf:armhf)
+  # 32-bit ARM is two Debian architectures, told apart by the float ABI: the
+  # hard-float one's libraries are in arm-linux-gnueabihf, which CMake reads
+  # from the compiler.
+  set(pi_debian_processor ${CMAKE_SYSTEM_PROCESSOR})
+  if(pi_debian_processor STREQUAL "arm" AND CMAKE_LIBRARY_ARCHITECTURE STREQUAL "arm-linux-gnueabihf")
+    set(pi_debian_processor armhf)
+  endif()
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "")
   foreach(pair IN LISTS pi_debian_architectures)
     string(REPLACE ":" ";" pair ${pair})
     list(GET pair 0 processor)
-    if(processor STREQUAL CMAKE_SYSTEM_PROCESSOR)
+    if(processor STREQUAL pi_debian_processor)
       list(GET pair 1 CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
     endif()
   endforeach()
