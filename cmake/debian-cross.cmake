@@ -7,9 +7,7 @@
 # The target's libraries are those in /usr/<triple>. Its tests run here under
 # qemu-user, as on the CPU that QEMU_CPU names (qemu's own default where it is
 # unset), with that C library and whatever libraries of the architecture
-# multiarch has installed beside it. GoogleTest is built from the sources of
-# Debian's googletest package, since the installed libraries are the build
-# machine's.
+# multiarch has installed beside it.
 if(NOT PI_CROSS_TRIPLE MATCHES "^([a-z0-9_]+)-linux-gnu[a-z]*$")
   message(FATAL_ERROR "debian-cross.cmake: PI_CROSS_TRIPLE is '${PI_CROSS_TRIPLE}', not a Debian cross "
                       "compiler's triple such as aarch64-linux-gnu")
@@ -32,4 +30,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR
   qemu-${pi_cross_processor};-L;/usr/${PI_CROSS_TRIPLE};-E;LD_LIBRARY_PATH=/usr/${PI_CROSS_TRIPLE}/lib
   CACHE STRING "How a test of the target runs here")
-set(PI_GOOGLETEST_SOURCES /usr/src/googletest CACHE PATH "GoogleTest sources to build for the target")
