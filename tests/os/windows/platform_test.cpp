@@ -157,18 +157,15 @@ struct stand_in_stream {
         *written = console_taken(size);
         return TRUE;
     }
-    static int multi_byte_to_wide_char(UINT code_page, DWORD flags, LPCCH text, int size, LPWSTR wide, int room) {
+    static int multi_byte_to_wide_char(auto... arguments) {
         if (conversions_before_refusal == 0) {
             error = ERROR_NO_UNICODE_TRANSLATION;
             return 0;
         }
         if (conversions_before_refusal > 0) --conversions_before_refusal;
-        return MultiByteToWideChar(code_page, flags, text, size, wide, room);
+        return MultiByteToWideChar(arguments...);
     }
-    static int wide_char_to_multi_byte(UINT code_page, DWORD flags, LPCWCH wide, int size, LPSTR text, int room,
-                                       LPCCH default_char, LPBOOL used_default_char) {
-        return WideCharToMultiByte(code_page, flags, wide, size, text, room, default_char, used_default_char);
-    }
+    static int wide_char_to_multi_byte(auto... arguments) { return WideCharToMultiByte(arguments...); }
     static DWORD last_error() { return error; }
 };
 
