@@ -10,8 +10,6 @@
 # multiarch has installed beside it; 32-bit x86 on x86-64 runs natively
 # instead, where the kernel runs it (IA32 emulation, which Debian's kernels
 # have), through the target's own dynamic loader with the target's libraries.
-# GoogleTest is built from the sources of Debian's googletest package, since
-# the installed libraries are the build machine's.
 if(NOT PI_CROSS_TRIPLE MATCHES "^([a-z0-9_]+)-linux-gnu[a-z]*$")
   message(FATAL_ERROR "debian-cross.cmake: PI_CROSS_TRIPLE is '${PI_CROSS_TRIPLE}', not a Debian cross "
                       "compiler's triple such as aarch64-linux-gnu")
@@ -50,4 +48,3 @@ if(NOT DEFINED CACHE{CMAKE_CROSSCOMPILING_EMULATOR})
   endif()
   set(CMAKE_CROSSCOMPILING_EMULATOR ${pi_emulator} CACHE STRING "How a test of the target runs here")
 endif()
-set(PI_GOOGLETEST_SOURCES /usr/src/googletest CACHE PATH "GoogleTest sources to build for the target")
