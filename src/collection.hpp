@@ -83,9 +83,9 @@ template <class Launch>
 concept launcher = std::invocable<Launch&> && receiving_end<std::invoke_result_t<Launch&>>;
 
 template <launcher Launch>
-std::uint64_t collect(std::uint64_t workers, Launch launch, position at = {}) {
+std::uint64_t collect(std::size_t workers, Launch launch, position at = {}) {
     launch_order<std::invoke_result_t<Launch&>> receivers{workers};
-    for (std::uint64_t index = 0; index < workers; ++index) receivers.append(launch());
+    for (std::size_t index = 0; index < workers; ++index) receivers.append(launch());
 
     std::uint64_t total = 0;
     for (std::size_t k = 0; k < receivers.size(); ++k) {
