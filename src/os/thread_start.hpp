@@ -28,7 +28,7 @@ inline void run_thread_start(void* start) noexcept {
 // refusal frees it here, and the entry never runs.
 template <class Create>
 int start_thread_with(thread_entry entry, void* data, Create create) noexcept {
-    auto start = std::make_unique<thread_start>(thread_start{entry, data});
+    auto start = std::make_unique<thread_start>(thread_start{.entry = entry, .data = data});
     if (const int refused = create(start.get()); refused != 0) return refused;
     static_cast<void>(start.release());  // the new thread's now
     return 0;
