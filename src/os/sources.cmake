@@ -8,9 +8,10 @@
 #     getauxval, gettid, and the workers' stack size as measured there);
 #   - src/os/windows/: Windows, a family of its own.
 # What every system does alike stands in src/os/ itself: x86-64's CPU
-# features. A system is named here, in a branch of its own, and in the top
-# CMakeLists.txt, which sets its family (pi_family: posix or windows); the
-# rest of the build reads what this sets:
+# features, read from the CPU (on macOS but AVX-512's, which its piece asks
+# the system for). A system is named here, in a branch of its own, and in
+# the top CMakeLists.txt, which sets its family (pi_family: posix or
+# windows); the rest of the build reads what this sets:
 #   pi_os_sources            the pieces' sources
 #   pi_os_libraries          the system libraries they call into
 #   pi_os_wide_vector_flags  what code built for vectors wider than 16 bytes

@@ -58,7 +58,7 @@ open_pipe_without_reader() {
     exec 8<>"$work/fifo" 9>"$work/fifo" 8<&-
 }
 
-# run_beside_bcrypt DLL: runs the Windows program copied into a folder
+# run_beside_bcrypt DLL PI: runs the Windows program PI copied into a folder
 # beside DLL as its bcrypt.dll, which Wine is told to load instead of its own.
 run_beside_bcrypt() {
     local folder pi
@@ -110,9 +110,6 @@ report_at() {  # report_at THREAD FILE PATTERN: the report's two lines are among
 }
 
 lines_of_stderr() { wc -l <"$work/err"; }
-
-# shellcheck source=tests/whole_program/starts.sh
-. "$(dirname "$0")/starts.sh"
 
 case $case_name in
 full)
