@@ -46,7 +46,7 @@ void fill(void* buffer, std::size_t size) {
 #if defined(_WIN32)
 // BCryptGenRandom's own signature, spelt out: bcrypt.h declares it imported.
 extern "C" __declspec(dllexport) long __stdcall BCryptGenRandom(void*, unsigned char* buffer, unsigned long size,
-                                                                 unsigned long) {
+                                                                unsigned long) {
     fill(buffer, size);
     return 0;  // STATUS_SUCCESS
 }
