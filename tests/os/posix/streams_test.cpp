@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +28,7 @@ namespace {
 // brim before the line is printed: the write cannot go out until the reader,
 // on a thread of its own, acts a while later.
 struct full_nonblocking_pipe {
+    static constexpr std::chrono::milliseconds late{500};
     int read_end = -1;
     int write_end = -1;
     std::string filler;  // what fills it, as the reader will find it
@@ -46,10 +48,11 @@ struct full_nonblocking_pipe {
         if (write_end >= 0) close(write_end);
     }
 
-    // Everything the pipe will carry, read once the writer has had time to
-    // find it full; it ends when the test closes its write end.
+    // Everything the pipe will carry, read half a second after the call, once
+    // the writer has long found it full; it ends when the test closes its
+    // write end.
     std::string read_late() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(late);
         std::string got;
         char part[4096];
         for (ssize_t size; (size = read(read_end, part, sizeof part)) > 0;)
@@ -58,16 +61,33 @@ struct full_nonblocking_pipe {
     }
 };
 
-TEST(PosixStreams, AFullNonBlockingPipeWaitsForItsReader) {
+// The calling thread's CPU time so far, in the system and out of it.
+std::chrono::nanoseconds thread_cpu_time() {
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) ADD_FAILURE() << "no thread CPU clock";
+    return std::chrono::seconds{now.tv_sec} + std::chrono::nanoseconds{now.tv_nsec};
+}
+
+// The write waits for its reader, and spends next to no CPU time on it: it
+// blocks in the system until the stream takes a write, never tries again
+// and again.
+TEST(PosixStreams, AFullNonBlockingPipeWaitsForItsReaderWithoutSpinning) {
     full_nonblocking_pipe stream;
     std::string got;
+    const auto began = std::chrono::steady_clock::now();
     std::thread reader{[&] { got = stream.read_late(); }};
+    const std::chrono::nanoseconds cpu_before = thread_cpu_time();
     const pi_test::print_outcome outcome = pi_test::print_to_descriptor(stream.write_end);
+    const std::chrono::nanoseconds cpu = thread_cpu_time() - cpu_before;
+    const auto waited = std::chrono::steady_clock::now() - began;
     close(std::exchange(stream.write_end, -1));  // the reader then meets the end
     reader.join();
     EXPECT_FALSE(outcome.failed);
     EXPECT_EQ(outcome.report, "");
     EXPECT_EQ(got, stream.filler + "3.5\n");
+    EXPECT_GE(waited, full_nonblocking_pipe::late);
+    EXPECT_LT(cpu, waited / 10) << "the write took " << cpu.count() << " ns of CPU time in a wait of "
+                                << std::chrono::nanoseconds{waited}.count() << " ns";
 }
 
 TEST(PosixStreams, AFullNonBlockingPipeWhoseReaderGoesFailsAsABrokenPipe) {
