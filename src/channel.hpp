@@ -24,6 +24,7 @@
 // return of the receive() that takes the value.
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -88,7 +89,7 @@ namespace channel_detail {
 //              to a value offered but not in the slot, or offered by a
 //              sender that is gone;
 //              to the sender gone with the hand-over past idle
-enum class hand_over { idle, offered, taken, delivered, sent_back, abandoned };
+enum class hand_over : std::uint8_t { idle, offered, taken, delivered, sent_back, abandoned };
 
 template <class T>
 struct record {
@@ -224,7 +225,7 @@ public:
         // Woke because a value is offered: take it, and let its sender return.
         check_invariant(r.slot.has_value() && r.sender_held,
                         "a receiver woke to a value offered but not in the slot, or from a sender gone");
-        T value = std::move(*r.slot);
+        T value = std::move(*r.slot);  // NOLINT(bugprone-unchecked-optional-access): checked just above
         r.slot.reset();
         r.state = hand_over::taken;
         // Outside the lock, as release() does, so that the sender does not
