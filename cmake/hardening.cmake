@@ -23,7 +23,7 @@
 # target has and configures as before. Nothing here changes the arithmetic:
 # the sampling loops compile to the same instructions with and without it.
 
-include(CheckCXXCompilerFlag)
+include(CMakeCheckCompilerFlagCommonPatterns)
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 include(CheckPIESupported)
@@ -47,9 +47,16 @@ set(pi_hardening_flags -fstack-protector-strong -fstack-clash-protection -fcf-pr
 if(pi_family STREQUAL "windows")
   list(REMOVE_ITEM pi_hardening_flags -fstack-clash-protection)
 endif()
+# Clang takes a flag that it has no implementation of for the target with
+# a warning alone, and ignores it (-fstack-clash-protection on 64-bit ARM,
+# Clang 16): that counts as not taken.
+check_compiler_flag_common_patterns(pi_flag_fail_patterns)
 foreach(flag ${pi_hardening_flags})
   string(MAKE_C_IDENTIFIER "pi_has${flag}" variable)
-  check_cxx_compiler_flag(${flag} ${variable})
+  set(CMAKE_REQUIRED_DEFINITIONS ${flag})
+  check_cxx_source_compiles("int main() { return 0; }" ${variable}
+    ${pi_flag_fail_patterns} FAIL_REGEX "argument unused during compilation")
+  unset(CMAKE_REQUIRED_DEFINITIONS)
   if(${variable})
     target_compile_options(pi_project_options INTERFACE ${flag})
   endif()
