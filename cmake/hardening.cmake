@@ -81,7 +81,10 @@ if(pi_has_glibc)
   target_compile_options(pi_project_options INTERFACE "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
 endif()
 
-check_linker_flag(CXX "LINKER:-z,relro,-z,now" pi_has_relro_now)
+# Mach-O has no such flags: Apple's linker refuses them and Zig's ignores them.
+if(NOT pi_system STREQUAL "macos")
+  check_linker_flag(CXX "LINKER:-z,relro,-z,now" pi_has_relro_now)
+endif()
 if(pi_has_relro_now)
   target_link_options(pi_project_options INTERFACE "LINKER:-z,relro,-z,now")
 endif()

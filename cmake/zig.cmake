@@ -46,6 +46,12 @@ if(PI_ZIG_TARGET MATCHES "-macos$")
   set(CMAKE_SYSTEM_NAME Darwin)
   # As a Mac names its CPUs (uname -m).
   string(REPLACE aarch64 arm64 pi_zig_processor ${pi_zig_processor})
+  # CMake learns a compiler's pointer size by a link that asks Apple's
+  # linker to talk (-Wl,-v), which Zig's refuses: it is given here.
+  set(CMAKE_SIZEOF_VOID_P 8)
+  # CMake wants Apple's tool to rewrite a Mach-O file's library paths at
+  # install, though nothing here links a shared library; LLVM's does it.
+  find_program(CMAKE_INSTALL_NAME_TOOL NAMES llvm-install-name-tool llvm-install-name-tool-14 REQUIRED)
 else()
   set(CMAKE_SYSTEM_NAME Linux)
 endif()
