@@ -1,14 +1,44 @@
 #include "os/cpu_features.hpp"
 
 #if defined(__x86_64__)
-namespace pi {
+#include <cpuid.h>
 
-// The compiler's CPU model reads the CPU's own flags and the register state
-// that the system saves (XCR0), the same way on every system.
-bool cpu_has_avx2() noexcept { return __builtin_cpu_supports("avx2"); }
-bool cpu_has_avx512f_and_dq() noexcept {
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+#include <cstdint>
+
+#include "os/x86_64_features.hpp"
+
+namespace pi {
+namespace {
+
+// Read afresh at each call: a few instructions, asked a few times a run.
+x86_64_feature_words read_feature_words() noexcept {
+    x86_64_feature_words words;
+    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+    __cpuid(0, eax, ebx, ecx, edx);
+    words.max_leaf = eax;
+    __cpuid(1, eax, ebx, ecx, edx);
+    words.leaf1_ecx = ecx;
+    if (x86_64_has_all(words.leaf1_ecx, x86_64_bits::osxsave)) {
+        // xgetbv with ECX 0, as bytes: the query is built for the baseline,
+        // whose assembler need not know the instruction's name.
+        std::uint32_t low = 0, high = 0;
+        __asm__(".byte 0x0f, 0x01, 0xd0" : "=a"(low), "=d"(high) : "c"(0));
+        words.xcr0 = (std::uint64_t{high} << 32) | low;
+    }
+    __cpuid_count(7, 0, eax, ebx, ecx, edx);  // never faults; the decision ignores it below leaf 7
+    words.leaf7_ebx = ebx;
+    return words;
 }
+
+}  // namespace
+
+bool cpu_has_avx2() noexcept { return x86_64_features_of(read_feature_words()).avx2; }
+
+#if !defined(__APPLE__)
+// macOS turns a thread's AVX-512 state on at its first use, so XCR0 shows it
+// only afterwards: there, os/macos/cpu_features.cpp asks the system instead.
+bool cpu_has_avx512f_and_dq() noexcept { return x86_64_features_of(read_feature_words()).avx512f_and_dq; }
+#endif
 
 }  // namespace pi
 #endif

@@ -9,9 +9,10 @@
 #     macOS: getentropy, sysctlbyname, pthread_main_np, and its stack size);
 #   - src/os/windows/: Windows, a family of its own.
 # What every system does alike stands in src/os/ itself: x86-64's CPU
-# features. A system is named here, in a branch of its own, and in the top
-# CMakeLists.txt, which sets its family (pi_family: posix or windows); the
-# rest of the build reads what this sets:
+# features, read from the CPU (on macOS but AVX-512's, which its piece asks
+# the system for). A system is named here, in a branch of its own, and in
+# the top CMakeLists.txt, which sets its family (pi_family: posix or
+# windows); the rest of the build reads what this sets:
 #   pi_os_sources            the pieces' sources
 #   pi_os_libraries          the system libraries they call into
 #   pi_os_wide_vector_flags  what code built for vectors wider than 16 bytes
@@ -23,7 +24,8 @@ if(pi_system STREQUAL "linux")
   set(pi_os_libraries)
   set(pi_os_wide_vector_flags)
 elseif(pi_system STREQUAL "macos")
-  # cpu_features: 64-bit ARM's, which only the system can tell.
+  # cpu_features: 64-bit ARM's, and x86-64's AVX-512, which only the system
+  # can tell.
   set(pi_os_pieces ${pi_posix_pieces} macos/cpu_features macos/main_thread macos/random macos/worker_stack)
   set(pi_os_libraries)
   set(pi_os_wide_vector_flags)
