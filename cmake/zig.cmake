@@ -60,6 +60,11 @@ set(CMAKE_C_COMPILER ${PI_ZIG_DIR}/bin/${PI_ZIG_TARGET}-cc)
 set(CMAKE_CXX_COMPILER ${PI_ZIG_DIR}/bin/${PI_ZIG_TARGET}-c++)
 set(CMAKE_AR ${PI_ZIG_DIR}/bin/ar CACHE FILEPATH "")
 set(CMAKE_RANLIB ${PI_ZIG_DIR}/bin/ranlib CACHE FILEPATH "")
+# Zig's driver gives debugging information unless told not to, and on macOS
+# the linker then writes each object's path into the command: only where
+# the build type asks for it (-g, which comes after this).
+set(CMAKE_C_FLAGS_INIT -g0)
+set(CMAKE_CXX_FLAGS_INIT -g0)
 # Nothing of this machine's libraries or headers is the target's.
 set(CMAKE_FIND_ROOT_PATH ${PI_ZIG_DIR}/zig/lib)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
