@@ -15,15 +15,17 @@
 // that has made no report yet and holds it to a quarter of the size: 4,968
 // bytes on x86-64 (GCC 12, glibc 2.36), 4,968 under AddressSanitizer and
 // 4,984 under ThreadSanitizer, as `build/unit --gtest_filter='WorkerStack*'`
-// prints it. 64 KiB leaves a margin of thirteen times for other
-// compilers, libraries and architectures, and costs sixteen workers 1 MiB
-// of address space in all.
+// prints it. With musl, built by Zig's Clang 16 with LLVM's libc++ (the
+// presets linux-musl-x86_64 and linux-musl-arm64), it is 3,296 bytes on
+// x86-64 and 8,624 on 64-bit ARM. 64 KiB leaves a margin of seven times
+// over the largest for other compilers, libraries and architectures, and
+// costs sixteen workers 1 MiB of address space in all.
 //
 // glibc's PTHREAD_STACK_MIN, to which start_detached_thread() raises the
 // size where it is more, is 128 KiB on 64-bit ARM (16 KiB on x86-64), and a
-// call to sysconf() from glibc 2.34 on. glibc keeps a thread's static
-// thread-local storage inside the size asked for; the program's own is under
-// a KiB. ThreadSanitizer, whose runtime keeps much more there, raises the
+// call to sysconf() from glibc 2.34 on; musl's is 2 KiB. glibc keeps a
+// thread's static thread-local storage inside the size asked for (musl adds
+// it to that size); the program's own is under a KiB. ThreadSanitizer, whose runtime keeps much more there, raises the
 // size to make room for it.
 
 #include "os/posix/worker_stack.hpp"

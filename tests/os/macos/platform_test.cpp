@@ -31,8 +31,7 @@ struct entropy_case {
 class EntropyParts : public testing::TestWithParam<entropy_case> {};
 
 INSTANTIATE_TEST_SUITE_P(MacosRandom, EntropyParts,
-                         testing::Values(entropy_case{0, {}}, entropy_case{1, {{0, 1}}},
-                                         entropy_case{256, {{0, 256}}},
+                         testing::Values(entropy_case{0, {}}, entropy_case{1, {{0, 1}}}, entropy_case{256, {{0, 256}}},
                                          entropy_case{257, {{0, 256}, {256, 1}}},
                                          // a generator's seed: 32 lanes of 16 bytes
                                          entropy_case{512, {{0, 256}, {256, 256}}},
@@ -72,14 +71,16 @@ struct sha3_case {
 
 class Sha3Flags : public testing::TestWithParam<sha3_case> {};
 
-INSTANTIATE_TEST_SUITE_P(
-    MacosCpuFeatures, Sha3Flags,
-    testing::Values(sha3_case{"NewNameSaysYes", 1, 1, true}, sha3_case{"NewNameSaysNoOverTheOld", 0, 1, false},
-                    sha3_case{"OldNameAloneSaysYes", std::nullopt, 1, true},
-                    sha3_case{"OldNameAloneSaysNo", std::nullopt, 0, false},
-                    sha3_case{"NewNameAloneSaysYes", 1, std::nullopt, true},
-                    sha3_case{"NeitherName", std::nullopt, std::nullopt, false}),
-    [](const testing::TestParamInfo<sha3_case>& known) { return std::string{known.param.described}; });
+INSTANTIATE_TEST_SUITE_P(MacosCpuFeatures, Sha3Flags,
+                         testing::Values(sha3_case{"NewNameSaysYes", 1, 1, true},
+                                         sha3_case{"NewNameSaysNoOverTheOld", 0, 1, false},
+                                         sha3_case{"OldNameAloneSaysYes", std::nullopt, 1, true},
+                                         sha3_case{"OldNameAloneSaysNo", std::nullopt, 0, false},
+                                         sha3_case{"NewNameAloneSaysYes", 1, std::nullopt, true},
+                                         sha3_case{"NeitherName", std::nullopt, std::nullopt, false}),
+                         [](const testing::TestParamInfo<sha3_case>& known) {
+                             return std::string{known.param.described};
+                         });
 
 TEST_P(Sha3Flags, DecideAsTheNewerNameWhereTheSystemHasIt) {
     const sha3_case known = GetParam();

@@ -4,6 +4,4 @@
 // time, so that a row for a system whose program cases are not run here
 // (macOS) is still checked by every build for it. The build writes the
 // checks from the row (tests/CMakeLists.txt).
-#include <cerrno>
-
-#include "error_numbers.inc"
+#include "error_numbers.inc"  // <cerrno>, then the checks

@@ -99,8 +99,7 @@ std::chrono::nanoseconds thread_time() {
 
 class FullNonBlockingStream : public testing::TestWithParam<stream_kind> {};
 
-INSTANTIATE_TEST_SUITE_P(PosixStreams, FullNonBlockingStream,
-                         testing::Values(stream_kind::pipe, stream_kind::terminal),
+INSTANTIATE_TEST_SUITE_P(PosixStreams, FullNonBlockingStream, testing::Values(stream_kind::pipe, stream_kind::terminal),
                          [](const testing::TestParamInfo<stream_kind>& kind) {
                              return kind.param == stream_kind::pipe ? "Pipe" : "Terminal";
                          });
