@@ -21,8 +21,8 @@ void sample(benchmark::State& state, const pi::sampling_path* path) {
         benchmark::DoNotOptimize(hits);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * points_per_call));
-    state.counters["ns_per_point"] = benchmark::Counter(static_cast<double>(state.iterations() * points_per_call),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["seconds_per_point"] = benchmark::Counter(static_cast<double>(state.iterations() * points_per_call),
+                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

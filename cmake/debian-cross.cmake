@@ -7,9 +7,9 @@
 # The target's libraries are those in /usr/<triple>. Its tests run here under
 # qemu-user, as on the CPU that QEMU_CPU names (qemu's own default where it is
 # unset), with that C library and whatever libraries of the architecture
-# multiarch has installed beside it. GoogleTest is built from the sources of
-# Debian's googletest package, since the installed libraries are the build
-# machine's.
+# multiarch has installed beside it; 32-bit x86 on x86-64 runs natively
+# instead, where the kernel runs it (IA32 emulation, which Debian's kernels
+# have), through the target's own dynamic loader with the target's libraries.
 if(NOT PI_CROSS_TRIPLE MATCHES "^([a-z0-9_]+)-linux-gnu[a-z]*$")
   message(FATAL_ERROR "debian-cross.cmake: PI_CROSS_TRIPLE is '${PI_CROSS_TRIPLE}', not a Debian cross "
                       "compiler's triple such as aarch64-linux-gnu")
@@ -28,8 +28,23 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Cached, so that tools/check-other-cpus reads it from the build tree.
-set(CMAKE_CROSSCOMPILING_EMULATOR
-  qemu-${pi_cross_processor};-L;/usr/${PI_CROSS_TRIPLE};-E;LD_LIBRARY_PATH=/usr/${PI_CROSS_TRIPLE}/lib
-  CACHE STRING "How a test of the target runs here")
-set(PI_GOOGLETEST_SOURCES /usr/src/googletest CACHE PATH "GoogleTest sources to build for the target")
+# How a test of the target runs here, cached, so that tools/check-other-cpus
+# reads it from the build tree; found once, on the first read of this file.
+if(NOT DEFINED CACHE{CMAKE_CROSSCOMPILING_EMULATOR})
+  # qemu-user names 32-bit x86 i386, whichever of i386 to i686 the triple says.
+  string(REGEX REPLACE "^i[3-6]86$" "i386" pi_qemu_processor ${pi_cross_processor})
+  set(pi_emulator
+    qemu-${pi_qemu_processor} -L /usr/${PI_CROSS_TRIPLE} -E LD_LIBRARY_PATH=/usr/${PI_CROSS_TRIPLE}/lib)
+  if(pi_qemu_processor STREQUAL "i386" AND CMAKE_HOST_SYSTEM_PROCESSOR STREQUAL "x86_64")
+    file(GLOB pi_target_loader /usr/${PI_CROSS_TRIPLE}/lib/ld-linux*.so.*)
+    list(LENGTH pi_target_loader pi_loaders)
+    if(pi_loaders EQUAL 1)
+      # Whether this kernel starts a 32-bit program at all.
+      execute_process(COMMAND ${pi_target_loader} --help RESULT_VARIABLE pi_loader_status OUTPUT_QUIET ERROR_QUIET)
+      if(pi_loader_status EQUAL 0)
+        set(pi_emulator ${pi_target_loader} --library-path /usr/${PI_CROSS_TRIPLE}/lib)
+      endif()
+    endif()
+  endif()
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${pi_emulator} CACHE STRING "How a test of the target runs here")
+endif()

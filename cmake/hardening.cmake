@@ -8,6 +8,10 @@
 #   - -fstack-clash-protection: a large stack frame is probed page by page
 #     (not on Windows, whose ABI probes such frames already);
 #   - -fcf-protection (x86 only): endbr64 landing pads for indirect branches;
+#   - -mbranch-protection=standard (64-bit ARM only): return addresses signed
+#     (paciasp, checked by autiasp before the return) and bti landing pads
+#     for indirect branches, both in the hint space, so that a CPU without
+#     pointer authentication or BTI runs them as no-ops;
 #   - -D_FORTIFY_SOURCE=3 (glibc only, optimised builds only, since it does
 #     nothing at -O0): glibc's checked string and memory functions, sizes
 #     known at run time included (GCC 12 and Clang 14 with glibc 2.36 give
@@ -47,6 +51,11 @@ set(pi_hardening_flags -fstack-protector-strong -fstack-clash-protection -fcf-pr
 if(pi_family STREQUAL "windows")
   list(REMOVE_ITEM pi_hardening_flags -fstack-clash-protection)
 endif()
+# 32-bit ARM's GCC takes the flag too, for M-profile cores alone: 64-bit only.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  list(APPEND pi_hardening_flags -mbranch-protection=standard)
+endif()
+
 # Clang takes a flag that it has no implementation of for the target with
 # a warning alone, and ignores it (-fstack-clash-protection on 64-bit ARM,
 # Clang 16): that counts as not taken.

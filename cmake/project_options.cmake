@@ -4,8 +4,7 @@
 # project, GoogleTest in a cross build, links none of it: its warnings are
 # not the project's to fix, and it is no part of the command.
 #
-#   - warnings: -Wall -Wextra -Wpedantic, and -Werror when
-#     PI_WARNINGS_AS_ERRORS is on (by default under CI);
+#   - warnings: -Wall -Wextra -Wpedantic;
 #   - -ffp-contract=off: every square and every sum of the sampling is
 #     rounded on its own, whatever the compiler's default; no -ffast-math;
 #   - -ffile-prefix-map: source paths relative to the project root;
@@ -16,12 +15,13 @@
 
 add_library(pi_project_options INTERFACE)
 
+# Warnings are errors under CI, by default: CMake's own
+# CMAKE_COMPILE_WARNING_AS_ERROR, which every target made after this takes;
+# GoogleTest, built from source beside the project, is set apart from it
+# (tests/CMakeLists.txt).
 if(DEFINED ENV{CI})
-  set(pi_werror_default ON)
-else()
-  set(pi_werror_default OFF)
+  set(CMAKE_COMPILE_WARNING_AS_ERROR ON CACHE BOOL "Treat compiler warnings as errors (on by default under CI)")
 endif()
-option(PI_WARNINGS_AS_ERRORS "Treat compiler warnings as errors (on under CI)" ${pi_werror_default})
 
 target_compile_options(pi_project_options INTERFACE
   -Wall -Wextra -Wpedantic
@@ -30,9 +30,6 @@ target_compile_options(pi_project_options INTERFACE
   # to the project root: where the sources were built leaves no trace in the
   # binaries, so two checkouts in different folders build the same bytes.
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
-if(PI_WARNINGS_AS_ERRORS)
-  target_compile_options(pi_project_options INTERFACE -Werror)
-endif()
 
 if(pi_family STREQUAL "windows")
   # One self-contained .exe: the C++ runtime, libgcc and winpthread linked in,

@@ -1,7 +1,6 @@
 # Cross build for 64-bit Windows with Debian's g++-mingw-w64-x86-64-posix;
 # tests run under Wine (wine64), which runs the x86-64 code natively, so every
-# sampling path this CPU has runs too. GoogleTest is built from the sources of
-# Debian's googletest package with the cross compiler.
+# sampling path this CPU has runs too.
 #
 # Wine keeps its state in a prefix of its own inside the build folder, made
 # quietly by the first test (wine.prefix) and never shared with a user's ~/.wine.
@@ -9,9 +8,7 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 set(CMAKE_STRIP x86_64-w64-mingw32-strip CACHE FILEPATH "")
-set(CMAKE_OBJCOPY x86_64-w64-mingw32-objcopy CACHE FILEPATH "")
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
@@ -20,4 +17,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # No debug channels; no offer to install Mono or Gecko, which nothing here uses.
 set(PI_WINE_ENVIRONMENT WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDLLOVERRIDES=mscoree,mshtml=)
 set(CMAKE_CROSSCOMPILING_EMULATOR env ${PI_WINE_ENVIRONMENT} wine)
-set(PI_GOOGLETEST_SOURCES /usr/src/googletest CACHE PATH "GoogleTest sources to build for the target")

@@ -35,7 +35,7 @@ set(CPACK_PACKAGE_CHECKSUM SHA256)
 # says, in cpack's environment (tools/release sets it to the cores it has),
 # and one at a time without it under make.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
-set(CPACK_INSTALL_COMMANDS "${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target montecarlo-pi")
+set(CPACK_INSTALL_COMMANDS "${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target montecarlo-pi")
 
 # On Windows: montecarlo-pi.exe, the licence and a README for those who
 # downloaded it side by side, both as text files with CR LF line ends, and
@@ -44,7 +44,7 @@ if(pi_family STREQUAL "windows")
   install(TARGETS montecarlo-pi RUNTIME DESTINATION .)
   configure_file(packaging/README-windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)  # LICENSE has no @ in it
-  install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   include(CPack)
   return()
@@ -67,7 +67,7 @@ if(PI_STATIC_PIE)
   set(CPACK_PACKAGE_FILE_NAME montecarlo-pi-${PROJECT_VERSION}-linux-${pi_cpu})
   configure_file(packaging/README-linux.txt README @ONLY)
   install(TARGETS montecarlo-pi RUNTIME DESTINATION .)
-  install(FILES ${CMAKE_BINARY_DIR}/montecarlo-pi.1 ${CMAKE_BINARY_DIR}/README LICENSE DESTINATION .)
+  install(FILES ${PROJECT_BINARY_DIR}/montecarlo-pi.1 ${PROJECT_BINARY_DIR}/README LICENSE DESTINATION .)
   set(CPACK_GENERATOR TGZ)
   include(CPack)
   return()
@@ -97,16 +97,16 @@ install(TARGETS montecarlo-pi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 add_custom_command(
   OUTPUT montecarlo-pi.1.gz changelog.gz
   COMMAND gzip -9 -n -c montecarlo-pi.1 > montecarlo-pi.1.gz
-  COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > changelog.gz
-  DEPENDS ${CMAKE_BINARY_DIR}/montecarlo-pi.1 ${CMAKE_SOURCE_DIR}/packaging/changelog
+  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > changelog.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/montecarlo-pi.1 ${PROJECT_SOURCE_DIR}/packaging/changelog
   COMMENT "Compressing the manual page and the changelog")
 add_custom_target(compressed_docs ALL DEPENDS montecarlo-pi.1.gz changelog.gz)
 # Building the command builds everything that is installed with it, so that
 # `cmake --install` works after `--target montecarlo-pi`.
 add_dependencies(montecarlo-pi compressed_docs)
 
-install(FILES ${CMAKE_BINARY_DIR}/montecarlo-pi.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES LICENSE README.md packaging/copyright ${CMAKE_BINARY_DIR}/changelog.gz
+install(FILES ${PROJECT_BINARY_DIR}/montecarlo-pi.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES LICENSE README.md packaging/copyright ${PROJECT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(PI_PACKAGE_MAINTAINER "The montecarlo-pi developers <maintainers@users.noreply.c-seed-e229fdae.example>"
@@ -138,12 +138,19 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # name_version_architecture.deb, the ar
 # Depends field is then the target's own packages (libc6, not the cross
 # compiler's libc6-arm64-cross). cpack-cross.cmake sets it for cpack.
 if(CMAKE_CROSSCOMPILING)
-  set(pi_debian_architectures aarch64:arm64 arm64:arm64 x86_64:amd64 riscv64:riscv64 s390x:s390x)
+  set(pi_debian_architectures aarch64:arm64 arm64:arm64 x86_64:amd64 riscv64:riscv64 s390x:s390x i686:i386 armhf:armhf)
+  # 32-bit ARM is two Debian architectures, told apart by the float ABI: the
+  # hard-float one's libraries are in arm-linux-gnueabihf, which CMake reads
+  # from the compiler.
+  set(pi_debian_processor ${CMAKE_SYSTEM_PROCESSOR})
+  if(pi_debian_processor STREQUAL "arm" AND CMAKE_LIBRARY_ARCHITECTURE STREQUAL "arm-linux-gnueabihf")
+    set(pi_debian_processor armhf)
+  endif()
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "")
   foreach(pair IN LISTS pi_debian_architectures)
     string(REPLACE ":" ";" pair ${pair})
     list(GET pair 0 processor)
-    if(processor STREQUAL CMAKE_SYSTEM_PROCESSOR)
+    if(processor STREQUAL pi_debian_processor)
       list(GET pair 1 CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
     endif()
   endforeach()
@@ -155,12 +162,12 @@ if(CMAKE_CROSSCOMPILING)
 include(@CPACK_PROJECT_CONFIG_FILE@)
 set(ENV{DEB_HOST_ARCH} @CPACK_DEBIAN_PACKAGE_ARCHITECTURE@)
 ]])
-  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack-cross.cmake)
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-cross.cmake)
 endif()
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 # The same bytes from the same sources: the date (above), and the .deb's own
 # members' modes whatever the umask.
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/deb-member-modes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/deb-member-modes.cmake)
 
 include(CPack)

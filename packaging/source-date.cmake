@@ -17,7 +17,7 @@
 # A SOURCE_DATE_EPOCH given by the caller wins. Changing the changelog
 # reconfigures the build, so the time follows its newest entry.
 
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
 
 # The newest entry's trailer line, as dch writes it:
 #  -- Name <address>  Sun, 20 Dec 2026 06:00:00 +0000
@@ -50,4 +50,4 @@ set(ENV{TZ} UTC0)
 # (packaging/install-record.cmake).
 set(ENV{PI_INSTALL_UNRECORDED} 1)
 ]])
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack-environment.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-environment.cmake)

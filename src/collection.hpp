@@ -76,10 +76,10 @@ private:
 };
 
 template <std::invocable Launch>
-requires receiving_end<std::invoke_result_t<Launch&>> std::uint64_t collect(std::uint64_t workers, Launch launch,
+requires receiving_end<std::invoke_result_t<Launch&>> std::uint64_t collect(std::size_t workers, Launch launch,
                                                                             position at = {}) {
     launch_order<std::invoke_result_t<Launch&>> receivers{workers};
-    for (std::uint64_t index = 0; index < workers; ++index) receivers.append(launch());
+    for (std::size_t index = 0; index < workers; ++index) receivers.append(launch());
 
     std::uint64_t total = 0;
     for (std::size_t k = 0; k < receivers.size(); ++k) {

@@ -1,10 +1,10 @@
 #pragma once
 // spawn_detached: start a thread that nobody joins.
 //
-// The new thread has no name and a stack of the program's own size
-// (os/thread.hpp), and runs `body`, which it owns, under run_as_worker():
-// a failure in it ends that thread alone. The handle is released at once
-// (os/thread.hpp); the body is destroyed when the thread has run it.
+// The new thread has no name and the stack that os/thread.hpp gives it, and
+// runs `body`, which it owns, under run_as_worker(): a failure in it ends
+// that thread alone. The handle is released at once (os/thread.hpp); the
+// body is destroyed when the thread has run it.
 //
 // If the operating system refuses the thread, `body` is destroyed unrun,
 // releasing what it owns, and the calling thread fails with

@@ -42,11 +42,10 @@ std::string error_result_message(std::string_view error_name) {
 }
 
 void end_failed_main() noexcept {
-    // _Exit skips stdio's flush at exit. The program's own line never waits
-    // in stdio's buffer (print_line() hands it to the system at once), so
-    // nothing is buffered today; but whatever sits in stdout's buffer when
-    // the main thread fails goes out before the end, as a failed main thread
-    // promises (FatalReportDeathTest.MainThreadFailureFlushesStdoutAndExits101).
+    // A failed main thread writes what stdout's buffer holds before the end
+    // (FatalReportDeathTest.MainThreadFailureFlushesStdoutAndExits101), and
+    // _Exit, which ends the process without waiting for the workers, skips
+    // stdio's flush at exit.
     std::fflush(stdout);
     std::_Exit(101);
 }

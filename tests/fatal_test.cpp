@@ -122,14 +122,24 @@ TEST(BrokenInvariantDeathTest, ReportsWhatBrokeAndEndsAtOnce) {
     EXPECT_EXIT(broken(), ended_fast, expected_head("main", line) + ".*\nbroken invariant: two values at once\n");
 }
 
+// A size that no allocation can have, in a 32-bit address space as in a
+// 64-bit one: the whole address space but one page, and the program itself
+// takes more than a page of it. A multiple of every alignment asked for
+// below, so that the allocator refuses it, not the rounding up to the
+// alignment. Read at run time: GCC warns of a constant size above
+// PTRDIFF_MAX, the largest that an object can have.
+std::size_t huge() {
+    const volatile std::size_t size = std::numeric_limits<std::size_t>::max() - 4095;
+    return size;
+}
+
 TEST(AllocationFailureDeathTest, ReportsTheSizeAndEndsAtOnce) {
-    constexpr std::size_t huge = std::numeric_limits<std::size_t>::max() / 2;
     EXPECT_EXIT(
         {
-            void* never = ::operator new(huge);
+            void* never = ::operator new(huge());
             ::operator delete(never);
         },
-        ended_fast, "memory allocation of " + std::to_string(huge) + " bytes failed\n");
+        ended_fast, "memory allocation of " + std::to_string(huge()) + " bytes failed\n");
 }
 
 TEST(AllocationFailure, AlignedBlocksAreAlignedAndNothrowFormsStillReturnNull) {
@@ -138,9 +148,8 @@ TEST(AllocationFailure, AlignedBlocksAreAlignedAndNothrowFormsStillReturnNull) {
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignment, 0u) << alignment;
         ::operator delete (block, std::align_val_t{alignment});
     }
-    constexpr std::size_t huge = std::numeric_limits<std::size_t>::max() / 2;
-    EXPECT_EQ(::operator new(huge, std::nothrow), nullptr);
-    EXPECT_EQ(::operator new (huge, std::align_val_t{64}, std::nothrow), nullptr);
+    EXPECT_EQ(::operator new(huge(), std::nothrow), nullptr);
+    EXPECT_EQ(::operator new (huge(), std::align_val_t{64}, std::nothrow), nullptr);
 }
 
 }  // namespace

@@ -10,12 +10,12 @@ namespace pi {
 // What a new thread runs: entry(data). The entry owns `data` from its start.
 using thread_entry = void (*)(void* data) noexcept;
 
-// Starts a thread with no name and a stack of the program's own size (POSIX:
-// os/posix/worker_stack.hpp; Windows: the reserve that the .exe declares)
-// that runs entry(data), and releases its handle at once: nobody
-// joins it. Returns 0, or the operating system's error code when it refuses
-// the thread; entry is then never called and `data` is still the caller's.
-// Any thread may call it.
+// Starts a thread with no name that runs entry(data), and releases its
+// handle at once: nobody joins it. Its stack is of the program's own size
+// on POSIX (os/posix/worker_stack.hpp); on Windows it is the reserve that
+// the .exe declares, the linker's default. Returns 0, or the operating
+// system's error code when it refuses the thread; entry is then never
+// called and `data` is still the caller's. Any thread may call it.
 int start_detached_thread(thread_entry entry, void* data) noexcept;
 
 // Whether the calling thread is the one the process started with.

@@ -35,7 +35,7 @@ pi_instruction_set(neon_sha3 "^(aarch64|arm64)$" ${pi_armv8_2_sha3})
 list(APPEND pi_instruction_sets baseline)
 set(pi_flags_baseline)
 
-set(pi_generated_includes ${CMAKE_BINARY_DIR}/generated)
+set(pi_generated_includes ${PROJECT_BINARY_DIR}/generated)
 set(pi_instruction_sets_inc "// Written by the build from src/sampling/instruction_sets.cmake: this\n")
 string(APPEND pi_instruction_sets_inc "// build's sampling paths, widest first, the baseline last.\n")
 foreach(set IN LISTS pi_instruction_sets)

@@ -87,9 +87,6 @@ report_at() {  # report_at THREAD FILE PATTERN: the report's two lines are among
 
 lines_of_stderr() { wc -l <"$work/err"; }
 
-# shellcheck source=tests/whole_program/starts.sh
-. "$(dirname "$0")/starts.sh"
-
 case $case_name in
 full)
     start=$(date +%s.%N)

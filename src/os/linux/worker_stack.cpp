@@ -7,19 +7,17 @@
 // and an address-space limit (`ulimit -v`) that the program itself fits in
 // many times over would refuse them. So the program chooses the size.
 //
-// A worker uses under 5 KiB of it, the failure path included: the sampling
+// A worker uses a few KiB of it, the failure path included: the sampling
 // loop keeps its vectors in registers and its generator in thread-local
 // storage, and the deepest use is a first report's (building its text,
 // writing it, and unwinding the thread, which looks up the unwinding tables
 // on the way). tests/os/linux/worker_stack_test.cpp measures it in a process
-// that has made no report yet and holds it to a quarter of the size: 4,968
-// bytes on x86-64 (GCC 12, glibc 2.36), 4,968 under AddressSanitizer and
-// 4,984 under ThreadSanitizer, as `build/unit --gtest_filter='WorkerStack*'`
-// prints it. With musl, built by Zig's Clang 16 with LLVM's libc++ (the
-// presets linux-musl-x86_64 and linux-musl-arm64), it is 3,296 bytes on
-// x86-64 and 8,624 on 64-bit ARM. 64 KiB leaves a margin of seven times
-// over the largest for other compilers, libraries and architectures, and
-// costs sixteen workers 1 MiB of address space in all.
+// that has made no report yet, and holds it to a quarter of the size, which
+// leaves a margin for other compilers, libraries and architectures;
+// `build/unit --gtest_filter='WorkerStack*'` prints what it measured, and
+// the musl builds (the presets linux-musl-x86_64 and linux-musl-arm64, Zig's
+// Clang with LLVM's libc++) measure it there too. 64 KiB costs sixteen
+// workers 1 MiB of address space in all.
 //
 // glibc's PTHREAD_STACK_MIN, to which start_detached_thread() raises the
 // size where it is more, is 128 KiB on 64-bit ARM (16 KiB on x86-64), and a

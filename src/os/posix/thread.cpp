@@ -7,21 +7,15 @@
 
 #include <algorithm>
 #include <climits>
-#include <memory>
 
 #include "os/posix/worker_stack.hpp"
+#include "os/thread_start.hpp"
 
 namespace pi {
 namespace {
 
-struct thread_start {
-    thread_entry entry;
-    void* data;
-};
-
 void* run_thread(void* start) {
-    const thread_start what = *std::unique_ptr<thread_start>{static_cast<thread_start*>(start)};
-    what.entry(what.data);
+    run_thread_start(start);
     return nullptr;
 }
 
@@ -57,12 +51,10 @@ private:
 int start_detached_thread(thread_entry entry, void* data) noexcept {
     const thread_attributes attributes;
     if (attributes.error() != 0) return attributes.error();
-    auto start = std::make_unique<thread_start>(thread_start{entry, data});
-    pthread_t thread;
-    if (const int refused = pthread_create(&thread, attributes.get(), run_thread, start.get()); refused != 0)
-        return refused;
-    static_cast<void>(start.release());  // run_thread owns it now
-    return 0;
+    return start_thread_with(entry, data, [&attributes](thread_start* start) noexcept {
+        pthread_t thread;
+        return pthread_create(&thread, attributes.get(), run_thread, start);
+    });
 }
 
 }  // namespace pi

@@ -11,20 +11,13 @@
 
 #include <windows.h>
 
-#include <memory>
-
 #include "os/thread.hpp"
+#include "os/thread_start.hpp"
 
 namespace pi::windows {
 
-struct thread_start {
-    thread_entry entry;
-    void* data;
-};
-
 inline DWORD WINAPI run_thread(LPVOID start) {
-    const thread_start what = *std::unique_ptr<thread_start>{static_cast<thread_start*>(start)};
-    what.entry(what.data);
+    run_thread_start(start);
     return 0;
 }
 
@@ -33,12 +26,12 @@ inline DWORD WINAPI run_thread(LPVOID start) {
 // start would turn it into an errno value).
 template <class Calls>
 int start_detached_thread_with(thread_entry entry, void* data) noexcept {
-    auto start = std::make_unique<thread_start>(thread_start{entry, data});
-    const HANDLE thread = Calls::create_thread(nullptr, 0, run_thread, start.get(), 0, nullptr);
-    if (thread == nullptr) return static_cast<int>(Calls::last_error());
-    static_cast<void>(start.release());  // run_thread owns it now
-    Calls::close_handle(thread);
-    return 0;
+    return start_thread_with(entry, data, [](thread_start* start) noexcept {
+        const HANDLE thread = Calls::create_thread(nullptr, 0, run_thread, start, 0, nullptr);
+        if (thread == nullptr) return static_cast<int>(Calls::last_error());
+        Calls::close_handle(thread);
+        return 0;
+    });
 }
 
 }  // namespace pi::windows

@@ -15,6 +15,13 @@ struct system_calls {
     static BOOL write_console(HANDLE stream, const VOID* text, DWORD size, LPDWORD written, LPVOID reserved) {
         return WriteConsoleW(stream, text, size, written, reserved);
     }
+    static int multi_byte_to_wide_char(UINT code_page, DWORD flags, LPCCH text, int size, LPWSTR wide, int room) {
+        return MultiByteToWideChar(code_page, flags, text, size, wide, room);
+    }
+    static int wide_char_to_multi_byte(UINT code_page, DWORD flags, LPCWCH wide, int size, LPSTR text, int room,
+                                       LPCCH default_char, LPBOOL used_default_char) {
+        return WideCharToMultiByte(code_page, flags, wide, size, text, room, default_char, used_default_char);
+    }
     static DWORD last_error() { return GetLastError(); }
 };
 

@@ -5,10 +5,12 @@
 // (streams.cpp). Windows builds only.
 //
 // Calls gives, as static functions with the system's signatures:
-//   get_console_mode  GetConsoleMode: true for a console
-//   write_file        WriteFile, for a file or a pipe, which take the bytes
-//   write_console     WriteConsoleW, for a console, which takes UTF-16
-//   last_error        GetLastError
+//   get_console_mode         GetConsoleMode: true for a console
+//   write_file               WriteFile, for a file or a pipe, which take the bytes
+//   write_console            WriteConsoleW, for a console, which takes UTF-16
+//   multi_byte_to_wide_char  MultiByteToWideChar, UTF-8 to the console's UTF-16
+//   wide_char_to_multi_byte  WideCharToMultiByte, back, to count what went out
+//   last_error               GetLastError
 
 #include <windows.h>
 
@@ -64,9 +66,9 @@ std::optional<write_failure> write_to_console(HANDLE console, std::string_view t
     std::size_t done = 0;
     while (done < text.size()) {
         const std::string_view piece = whole_sequences(text.substr(done), wide.size());
-        const int length = MultiByteToWideChar(CP_UTF8, 0, piece.data(), static_cast<int>(piece.size()), wide.data(),
-                                               static_cast<int>(wide.size()));
-        if (length == 0) return write_failure{static_cast<int>(GetLastError()), done};
+        const int length = Calls::multi_byte_to_wide_char(CP_UTF8, 0, piece.data(), static_cast<int>(piece.size()),
+                                                          wide.data(), static_cast<int>(wide.size()));
+        if (length == 0) return write_failure{static_cast<int>(Calls::last_error()), done};
         const std::wstring_view converted{wide.data(), static_cast<std::size_t>(length)};
         const auto failure = write_all(converted, [console](std::wstring_view rest) noexcept {
             DWORD written = 0;
@@ -75,8 +77,8 @@ std::optional<write_failure> write_to_console(HANDLE console, std::string_view t
         });
         if (failure) {
             // How much of the UTF-8 text the characters that went out were.
-            const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(failure->written), nullptr,
-                                                  0, nullptr, nullptr);
+            const int bytes = Calls::wide_char_to_multi_byte(
+                CP_UTF8, 0, wide.data(), static_cast<int>(failure->written), nullptr, 0, nullptr, nullptr);
             return write_failure{failure->error, done + static_cast<std::size_t>(bytes)};
         }
         done += piece.size();

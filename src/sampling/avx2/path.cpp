@@ -4,10 +4,10 @@
 #include "os/cpu_features.hpp"
 #include "sampling/avx2/ops.hpp"
 #include "sampling/kernel.hpp"
+#include "sampling/paths.hpp"
 
 namespace pi {
 
-extern const sampling_path avx2_path;
 constinit const sampling_path avx2_path = path_of<avx2_ops>(cpu_has_avx2);
 
 }  // namespace pi

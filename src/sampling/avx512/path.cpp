@@ -4,10 +4,10 @@
 #include "os/cpu_features.hpp"
 #include "sampling/avx512/ops.hpp"
 #include "sampling/kernel.hpp"
+#include "sampling/paths.hpp"
 
 namespace pi {
 
-extern const sampling_path avx512_path;
 constinit const sampling_path avx512_path = path_of<avx512_ops>(cpu_has_avx512f_and_dq);
 
 }  // namespace pi

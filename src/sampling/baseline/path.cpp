@@ -4,6 +4,7 @@
 
 #include "sampling/baseline/ops.hpp"
 #include "sampling/kernel.hpp"
+#include "sampling/paths.hpp"
 
 namespace pi {
 namespace {
@@ -12,7 +13,6 @@ bool on_every_cpu() noexcept { return true; }
 
 }  // namespace
 
-extern const sampling_path baseline_path;
 constinit const sampling_path baseline_path = path_of<baseline_ops>(on_every_cpu);
 
 }  // namespace pi

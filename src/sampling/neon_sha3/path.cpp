@@ -4,10 +4,10 @@
 #include "os/cpu_features.hpp"
 #include "sampling/kernel.hpp"
 #include "sampling/neon_sha3/ops.hpp"
+#include "sampling/paths.hpp"
 
 namespace pi {
 
-extern const sampling_path neon_sha3_path;
 constinit const sampling_path neon_sha3_path = path_of<neon_sha3_ops>(cpu_has_sha3);
 
 }  // namespace pi

@@ -132,12 +132,14 @@ TEST(WindowsRandom, ARefusalGivesTheWindowsErrorCodeOfItsStatus) {
 
 // --- Standard output
 
-// A stand-in for the stream calls: a console or not, and writes that each
-// do what the test has set.
+// A stand-in for the stream calls: a console or not, writes that each do
+// what the test has set, and the system's conversions, refused from the one
+// that the test has set on.
 struct stand_in_stream {
     static inline bool console = false;
     static inline BOOL (*file_write)(DWORD size, LPDWORD written) = nullptr;
     static inline DWORD (*console_taken)(DWORD size) = nullptr;
+    static inline int conversions_before_refusal = -1;  // -1: none is refused
     static inline DWORD error = 0;
     static inline std::vector<std::wstring> console_writes;
 
@@ -155,6 +157,15 @@ struct stand_in_stream {
         *written = console_taken(size);
         return TRUE;
     }
+    static int multi_byte_to_wide_char(auto... arguments) {
+        if (conversions_before_refusal == 0) {
+            error = ERROR_NO_UNICODE_TRANSLATION;
+            return 0;
+        }
+        if (conversions_before_refusal > 0) --conversions_before_refusal;
+        return MultiByteToWideChar(arguments...);
+    }
+    static int wide_char_to_multi_byte(auto... arguments) { return WideCharToMultiByte(arguments...); }
     static DWORD last_error() { return error; }
 };
 
@@ -233,6 +244,26 @@ TEST(WindowsOutput, AConsoleIsWrittenInUtf16InOneWrite) {
     for (const std::wstring& piece : stand_in_stream::console_writes) joined += piece;
     EXPECT_EQ(joined, long_wide);
     EXPECT_GT(stand_in_stream::console_writes.size(), 1u);
+}
+
+TEST(WindowsOutput, ARefusedConversionStopsAConsoleWriteWithTheSystemsCodeAfterWhatWentOut) {
+    const auto console = reinterpret_cast<HANDLE>(std::uintptr_t{0x100});
+    std::string text;  // long enough for two conversions: two bytes, one UTF-16 unit a character
+    for (int i = 0; i < 1500; ++i) text += "\xC3\xA4";
+    stand_in_stream::console = true;
+    stand_in_stream::console_taken = taking_all;
+    for (const int before : {0, 1}) {
+        stand_in_stream::console_writes.clear();
+        stand_in_stream::conversions_before_refusal = before;
+        const auto failure = pi::windows::write_standard_stream<stand_in_stream>(console, text);
+        ASSERT_TRUE(failure) << "refused after " << before;
+        EXPECT_EQ(failure->error, ERROR_NO_UNICODE_TRANSLATION) << before;
+        EXPECT_EQ(stand_in_stream::console_writes.size(), static_cast<std::size_t>(before));
+        std::size_t units = 0;
+        for (const std::wstring& piece : stand_in_stream::console_writes) units += piece.size();
+        EXPECT_EQ(failure->written, 2 * units) << before;
+    }
+    stand_in_stream::conversions_before_refusal = -1;
 }
 
 }  // namespace
