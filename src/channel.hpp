@@ -6,7 +6,9 @@
 // taken the value, receiver::receive() until a value is offered, neither with
 // a time limit. A channel carries one value: each call is made at most once
 // on an end, and each end is used by one thread at a time (each method says
-// what it may meet).
+// what it may meet). A second call on an end is a misuse, a broken invariant
+// of the caller's, and ends the process as one does (check_invariant,
+// fatal.hpp), whatever the first call's outcome.
 //
 // Releasing an end (its destructor, or a move onto it) disconnects the channel
 // and wakes the thread blocked on the other end. A hand-over that has happened
@@ -47,37 +49,53 @@ struct receive_error {
 
 namespace channel_detail {
 
-// The states of a record, under `lock`, with both ends held:
-//   idle     slot empty, taken false      send() offers    -> offered
-//   offered  slot full, taken false       receive() takes  -> taken
-//                                         receiver gone    -> idle, value handed back
-//   taken    slot empty, taken true       send() returns   -> idle
-// and once an end is released (its flag false), disconnected, for good:
-//   receiver gone   a send() blocked in offered wakes and takes its value
-//                   back; a later send() returns send_error at once
-//   sender gone     a receive() blocked in idle wakes and fails; a later
-//                   receive() fails at once; a value already taken stays taken
-// Invariants: the slot is full only while a send() is blocked on it, so
-// never once the sender is gone, and never beside `taken`; a send() returns
-// `delivered` only from taken, so only a receive() makes it succeed, and it
-// leaves idle behind; the record is freed only when neither end holds it.
+// Where a record's one hand-over stands, under `lock`:
+//
+//   state      the slot  entered when
+//   idle       empty     the record is made
+//   offered    full      send() offers its value, the receiver held
+//   taken      empty     receive() takes the offered value
+//   delivered  empty     the send() of a taken value returns `delivered`
+//   sent_back  empty     send() hands its value back: the receiver was gone
+//                        before it offered, or went while it waited
+//   abandoned  empty     receive() fails: the sender went without offering
+//
+//   idle     -- send(), receiver held ------->  offered
+//   idle     -- send(), receiver gone ------->  sent_back, at once
+//   idle     -- receive(), sender gone ------>  abandoned, at once or once the
+//                                               release wakes it
+//   offered  -- receive() ------------------->  taken
+//   offered  -- receiver released, send() -->  sent_back
+//   taken    -- send() wakes --------------->  delivered
+//
+// Only the calls move it, each call once, and only forward: send() begins
+// in idle alone and receive() in idle or offered alone, so a call that finds
+// another state is a second call on its end (checked, at its start). A
+// release changes only its end's flag, `sender_held` or `receiver_held`;
+// once either is false the channel is disconnected, for good.
+// Invariants: the slot is full in offered alone, which lasts only while a
+// send() waits in it, so never once the sender is gone; delivered follows
+// taken alone, so only a receive() makes a send() succeed; the record is
+// freed only when neither end holds it.
 //
 // The wake-ups that cannot happen. A wait's condition rules out the first of
 // each (a spurious wake-up of the condition variable waits again); the others
 // are checked where the wait ends, in every build (check_invariant, fatal.hpp):
 //   sender     woken to neither its value taken nor the receiver gone;
 //              to its value taken but still in the slot;
-//              to the receiver gone with its value no longer in the slot
+//              to the receiver gone with its value no longer offered
 //   receiver   woken to neither a value offered nor the sender gone;
-//              to a value offered beside one taken whose send() has not
-//              returned, or offered by a sender that is gone;
-//              to the sender gone before the send() of a taken value returned
+//              to a value offered but not in the slot, or offered by a
+//              sender that is gone;
+//              to the sender gone with the hand-over past idle
+enum class hand_over { idle, offered, taken, delivered, sent_back, abandoned };
+
 template <class T>
 struct record {
     std::mutex lock;
     std::condition_variable changed;
-    std::optional<T> slot;
-    bool taken = false;
+    hand_over state = hand_over::idle;
+    std::optional<T> slot;  // the offered value
     bool sender_held = true;
     bool receiver_held = true;
 };
@@ -135,31 +153,38 @@ public:
     // Offers `value` and blocks, with no time limit, until the receiver has
     // taken it: `delivered`. Once the receiving end is released with the
     // value not taken, before the call or during it, the value comes back
-    // untouched in `send_error`. At most once on an end; a second call after
-    // `delivered` would wait for a receive that never comes, until the
-    // receiving end is released. Everything the calling thread did before
-    // the call happens-before the return of the receive() that takes it.
+    // untouched in `send_error`. At most once on an end: a second call ends
+    // the process as a broken invariant. Everything the calling thread did
+    // before the call happens-before the return of the receive() that takes
+    // it.
     std::variant<delivered, send_error<T>> send(T value) {
+        using channel_detail::hand_over;
         auto& r = this->shared();
         std::unique_lock guard{r.lock};
+        check_invariant(r.state == hand_over::idle, "a second send() on one end of a channel");
         // The receiver is already gone: nothing could ever take the value,
         // so it goes back without being offered.
-        if (!r.receiver_held) return send_error<T>{std::move(value)};
-        check_invariant(!r.slot && !r.taken, "a send() began with the slot not idle: two calls at once on one end");
+        if (!r.receiver_held) {
+            r.state = hand_over::sent_back;
+            return send_error<T>{std::move(value)};
+        }
         r.slot.emplace(std::move(value));
+        r.state = hand_over::offered;
         // Under the lock, since the wait below lets it go at once.
         r.changed.notify_all();
-        r.changed.wait(guard, [&] { return r.taken || !r.receiver_held; });
-        if (r.taken) {
+        r.changed.wait(guard, [&] { return r.state == hand_over::taken || !r.receiver_held; });
+        if (r.state == hand_over::taken) {
             // Woke because the receiver took the value; a release after that is no concern.
             check_invariant(!r.slot, "a sender woke to its value taken and still in the slot");
-            r.taken = false;
+            r.state = hand_over::delivered;
             return delivered{};
         }
-        // Woke because the receiving end was released with the value still here.
-        check_invariant(r.slot.has_value(), "a sender woke to the receiver gone and its value too");
+        // Woke because the receiving end was released with the value still offered.
+        check_invariant(r.state == hand_over::offered && r.slot.has_value(),
+                        "a sender woke to the receiver gone and its value no longer offered");
         send_error<T> back{std::move(*r.slot)};
         r.slot.reset();
+        r.state = hand_over::sent_back;
         return back;
     }
 
@@ -175,25 +200,29 @@ public:
     // Blocks, with no time limit, until a value is offered, and takes it,
     // which lets its send() return `delivered`. Once the sending end is
     // released with no value offered, before the call or during it:
-    // `receive_error`. At most once on an end; a second call after a value
-    // would wait for a send that never comes, until the sending end is
-    // released. The sender's work before its send() happens-before the
-    // return.
+    // `receive_error`. At most once on an end: a second call ends the
+    // process as a broken invariant. The sender's work before its send()
+    // happens-before the return.
     std::variant<T, receive_error> receive() {
+        using channel_detail::hand_over;
         auto& r = this->shared();
         std::unique_lock guard{r.lock};
-        r.changed.wait(guard, [&] { return r.slot.has_value() || !r.sender_held; });
-        if (!r.slot) {
+        check_invariant(r.state == hand_over::idle || r.state == hand_over::offered,
+                        "a second receive() on one end of a channel");
+        r.changed.wait(guard, [&] { return r.state == hand_over::offered || !r.sender_held; });
+        if (r.state != hand_over::offered) {
             // Woke because the sending end was released with nothing offered.
-            check_invariant(!r.taken, "a receiver woke to the sender gone before its send() returned");
+            check_invariant(r.state == hand_over::idle,
+                            "a receiver woke to the sender gone with the hand-over past idle");
+            r.state = hand_over::abandoned;
             return receive_error{};
         }
         // Woke because a value is offered: take it, and let its sender return.
-        check_invariant(!r.taken && r.sender_held,
-                        "a receiver woke to a value beside a taken one, or from a sender gone");
+        check_invariant(r.slot.has_value() && r.sender_held,
+                        "a receiver woke to a value offered but not in the slot, or from a sender gone");
         T value = std::move(*r.slot);
         r.slot.reset();
-        r.taken = true;
+        r.state = hand_over::taken;
         // Outside the lock, as release() does, so that the sender does not
         // wake only to block on the mutex; this end holds the record, so it
         // lives through the notify even if the sender returns and lets go.

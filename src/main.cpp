@@ -12,6 +12,7 @@
 
 #include "main.hpp"
 
+#include <cstdint>
 #include <utility>
 
 #include "channel.hpp"
@@ -23,25 +24,24 @@
 #include "sampling/sampler.hpp"
 
 namespace pi {
-namespace {
 
-// The worker body: counts its points' hits and hands the count over.
-void worker(sender<hit_count> result) { must(result.send(count_hits(points_per_worker))); }
+void worker(sender<hit_count> result, std::uint64_t points) { must(result.send(count_hits(points))); }
 
-// Starts one detached worker and returns the receiving end of its channel.
-receiver<hit_count> cal() {
+receiver<hit_count> cal(std::uint64_t points) {
     auto [result, receipt] = make_channel<hit_count>();
-    spawn_detached([result = std::move(result)]() mutable { worker(std::move(result)); });
+    spawn_detached([result = std::move(result), points]() mutable { worker(std::move(result), points); });
     return std::move(receipt);
 }
 
-}  // namespace
 }  // namespace pi
 
+// Sixteen workers of points_per_worker points each, collected in launch
+// order, and the line of their estimate; a failure on the way ends the
+// process with exit status 101 (run_as_main).
 int main() {  // NOLINT(bugprone-exception-escape): run_as_main lets nothing out
     pi::ignore_signals_of_failed_writes();
     return pi::run_as_main([] {
-        const pi::hit_count total = pi::collect(pi::worker_count, pi::cal);
+        const pi::hit_count total = pi::collect(pi::worker_count, [] { return pi::cal(pi::points_per_worker); });
         pi::print_line(pi::output_line{pi::estimate(total)});
     });
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The estimator's constants and its one piece of arithmetic. main.cpp holds
-// the rest of it: `main`, `cal` and the worker body.
+// The estimator's constants and its one piece of arithmetic, and what
+// main.cpp defines besides `main`: `cal` and the worker body.
 
 #include <cstdint>
+
+#include "channel.hpp"
 
 namespace pi {
 
@@ -30,5 +32,17 @@ inline constexpr double multiplier = 4.0;  // the quarter disc is pi/4 of the sq
 // 4 * total / divisor, correctly rounded: the total, at most the divisor, is
 // exact as a double, and the multiplication by 4 is exact.
 inline double estimate(hit_count total) noexcept { return static_cast<double>(total) / divisor * multiplier; }
+
+// The worker body, run on the worker's own thread: the hits among `points`
+// points drawn from the thread's generator (sampling/sampler.hpp), sent on
+// `result`. A send that fails, its receiving end gone, fails the thread with
+// the send's report, which withholds the count.
+void worker(sender<hit_count> result, std::uint64_t points);
+
+// Starts one detached worker over `points` points (`main`'s are
+// points_per_worker), which owns the sending end of a new channel, and
+// returns the receiving end; never waits for the worker. A thread that
+// cannot be started fails the calling thread (detached_thread.hpp).
+receiver<hit_count> cal(std::uint64_t points);
 
 }  // namespace pi

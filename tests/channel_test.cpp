@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <variant>
+
+#include "ended_fast.hpp"
 
 namespace {
 
@@ -163,6 +166,59 @@ TEST(Channel, EndsAreMoveOnly) {
     auto [tx_b, rx_b] = make_channel<int>();
     rx_a = std::move(rx_b);
     EXPECT_TRUE(std::holds_alternative<pi::send_error<int>>(tx_a.send(1)));
+}
+
+// A second call on an end, whatever became of the first, is a misuse: it ends
+// the process at once, as a broken invariant, named where the channel checks
+// it.
+TEST(ChannelDeathTest, ASecondCallOnAnEndIsABrokenInvariant) {
+    using second_call = void (*)();
+    const struct {
+        const char* what;
+        second_call calls;
+        const char* report;
+    } cases[] = {
+        {"a send after its value was taken",
+         [] {
+             auto [tx, rx] = make_channel<int>();
+             std::thread receiving{[rx = std::move(rx)]() mutable { static_cast<void>(rx.receive()); }};
+             static_cast<void>(tx.send(1));
+             receiving.join();
+             static_cast<void>(tx.send(2));
+         },
+         "send"},
+        {"a send after its value came back",
+         [] {
+             auto [tx, rx] = make_channel<int>();
+             { auto gone = std::move(rx); }
+             static_cast<void>(tx.send(1));
+             static_cast<void>(tx.send(2));
+         },
+         "send"},
+        {"a receive after a value",
+         [] {
+             auto [tx, rx] = make_channel<int>();
+             std::thread sending{[tx = std::move(tx)]() mutable { static_cast<void>(tx.send(1)); }};
+             static_cast<void>(rx.receive());
+             sending.join();
+             static_cast<void>(rx.receive());
+         },
+         "receive"},
+        {"a receive after a failed one",
+         [] {
+             auto [tx, rx] = make_channel<int>();
+             { auto gone = std::move(tx); }
+             static_cast<void>(rx.receive());
+             static_cast<void>(rx.receive());
+         },
+         "receive"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(c.calls(), pi_test::ended_fast,
+                    "failed at src/channel.hpp:.*\nbroken invariant: a second " + std::string(c.report) +
+                        "\\(\\) on one end of a channel\n")
+            << c.what;
+    }
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -23,7 +22,6 @@
 #include "fatal.hpp"
 #include "main.hpp"
 #include "pattern_matchers.hpp"
-#include "sampling/sampler.hpp"
 
 namespace {
 
@@ -384,18 +382,6 @@ TEST(Collect, ALaunchFailingReleasesWhatWasLaunched) {
             EXPECT_EQ(workers.of(k), outcome::send_failed) << failing_call << ", " << k;
         }
     }
-}
-
-// Workers that sample as the program's do, on fewer points.
-TEST(Collect, SamplingWorkersGiveAQuarterDisc) {
-    constexpr std::uint64_t points = 200'000;
-    auto launch = [] {
-        auto [result, receipt] = pi::make_channel<hit_count>();
-        pi::spawn_detached([result = std::move(result)]() mutable { pi::must(result.send(pi::count_hits(points))); });
-        return std::move(receipt);
-    };
-    const hit_count total = pi::collect(16, launch);
-    EXPECT_NEAR(static_cast<double>(total) / (16 * points), M_PI / 4, 5 * std::sqrt(0.17 / (16 * points)));
 }
 
 }  // namespace

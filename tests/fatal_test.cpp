@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,10 +15,12 @@
 #include <thread>
 
 #include "channel.hpp"
+#include "ended_fast.hpp"
 #include "pattern_matchers.hpp"
 
 namespace {
 
+using pi_test::ended_fast;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
@@ -103,15 +104,6 @@ TEST(FatalReport, WorkerFailureEndsOnlyThatThread) {
     EXPECT_THAT(GetCapturedStderr(), testing::EndsWith(":\nonly me\n"));
     EXPECT_FALSE(after);
 }
-
-// How the system's fail-fast service ends a process: abort() on Linux;
-// __fastfail on Windows, whose status is STATUS_STACK_BUFFER_OVERRUN
-// whatever its code.
-#if defined(_WIN32)
-const auto ended_fast = testing::ExitedWithCode(static_cast<int>(0xC0000409));
-#else
-const auto ended_fast = testing::KilledBySignal(SIGABRT);
-#endif
 
 // A broken invariant ends the process at once, whatever NDEBUG, and names
 // the check's place; one that holds does nothing.

@@ -17,6 +17,8 @@ rounded to double, as Python's floats do) is at most 1.
 Prints tests/sampling/generator_known_answers.inc:
 
     python3 tests/sampling/generator_reference.py > tests/sampling/generator_known_answers.inc
+
+tests/whole_program/known_answer.py takes its generator, draw and hit test.
 """
 import math
 
@@ -87,4 +89,5 @@ def main():
             hits[0], hits[1], words(after[0]), words(after[1])))
 
 
-main()
+if __name__ == "__main__":
+    main()

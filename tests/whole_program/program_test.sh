@@ -12,6 +12,10 @@
 # for the Windows build), PI_SYSTEM (linux when unset, macos or windows)
 # names the system whose error texts and codes are expected,
 # and PI_COMPILER (CMake's compiler id, GNU when unset) names the compiler.
+# PI_SHORT_POINTS is the short test build's count of points a worker, and
+# PI_FIXED_RANDOM the random source that gives fixed words
+# (tests/whole_program/fixed_random.cpp, "none" where the build takes none):
+# a library to preload on Linux, a stand-in bcrypt.dll on Windows.
 # Exit status 77: the case was skipped.
 set -u
 # shellcheck source=tools/common.sh
@@ -66,18 +70,50 @@ open_pipe_without_reader() {
     exec 8<>"$work/fifo" 9>"$work/fifo" 8<&-
 }
 
+# run_beside_bcrypt DLL PI: runs the Windows program PI copied into a folder
+# beside DLL as its bcrypt.dll, which Wine is told to load instead of its own.
+run_beside_bcrypt() {
+    local folder pi
+    folder=$(mktemp -d "$work/beside.XXXXXX")
+    cp "$2" "$folder/"
+    cp "$1" "$folder/bcrypt.dll"
+    pi=$folder/$(basename "$2")  # the one that run() starts
+    run env "WINEDLLOVERRIDES=${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}bcrypt=n"
+}
+
 # Runs the program with its random source refused: under seccomp on Linux;
-# on Windows, copied beside the stand-in bcrypt.dll, which Wine is told to
-# load instead of its own.
+# on Windows, beside the stand-in bcrypt.dll that refuses.
 run_random_refused() {
     if [ "${PI_SYSTEM:-linux}" = windows ]; then
-        mkdir "$work/refused"
-        cp "$pi" "$work/refused/"
-        cp "$stand_in_bcrypt" "$work/refused/bcrypt.dll"
-        pi=$work/refused/$(basename "$pi")
-        run env "WINEDLLOVERRIDES=${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}bcrypt=n"
+        run_beside_bcrypt "$stand_in_bcrypt" "$pi"
     else
         run "$refuse" random
+    fi
+}
+
+# Runs the program with its random source giving fixed words: preloaded on
+# Linux, a stand-in bcrypt.dll on Windows.
+run_random_fixed() {
+    if [ "${PI_SYSTEM:-linux}" = windows ]; then
+        run_beside_bcrypt "$PI_FIXED_RANDOM" "$pi"
+    else
+        run env "LD_PRELOAD=$PI_FIXED_RANDOM"
+    fi
+}
+
+# near_pi FILE: FILE holds one line, a plain decimal number within six
+# standard deviations of pi for the short build's 16 * PI_SHORT_POINTS
+# points; one is 4 sqrt(p (1 - p) / n), for the quarter disc's share p.
+near_pi() {
+    grep -q -x -E '[0-9]+(\.[0-9]+)?' "$1" && awk -v points="$PI_SHORT_POINTS" '
+        { p = atan2(0, -1) / 4; bound = 6 * 4 * sqrt(p * (1 - p) / (16 * points)); d = $1 - 4 * p }
+        END { exit !(NR == 1 && d < bound && d > -bound) }' "$1"
+}
+
+skip_without_python() {
+    if ! command -v python3 >/dev/null; then
+        echo "skipped: this case needs python3, which this machine lacks"
+        exit 77
     fi
 }
 
@@ -148,14 +184,11 @@ limits)  # the workers' stacks are the program's own size, whatever the shell's 
     done
     ;;
 stdout-nonblocking)
-    if ! command -v python3 >/dev/null; then
-        echo "skipped: this case's pipe is made by python3, which this machine lacks"
-        exit 77
-    fi
+    skip_without_python
     PI="$pi" python3 - "$work/err" <<'PYTHON' || failures=$((failures + 1))
 # stdout is a pipe left non-blocking and full, drained only once the workers
 # are done: the line waits for room and follows what filled the pipe.
-import os, re, subprocess, sys, time
+import math, os, re, subprocess, sys, time
 read_end, write_end = os.pipe()
 os.set_blocking(write_end, False)
 filled = 0
@@ -185,17 +218,46 @@ while part := os.read(read_end, 65536):
     got += part
 status = program.wait()
 line = got[filled:].decode(errors="replace")
+number = re.fullmatch(r"[0-9]+(\.[0-9]+)?\n", line) is not None
+share, points = math.pi / 4, 16 * int(os.environ["PI_SHORT_POINTS"])
+near_pi = number and abs(float(line) - math.pi) < 6 * 4 * math.sqrt(share * (1 - share) / points)
 failed = [what for what, ok in [
     (f"exit status 0, not {status}", status == 0),
     ("still running, waiting for room, when the reader came", waiting),
     ("the filler came through whole", got[:filled] == b"f" * filled),
-    (f"one line of a number after it, not {line!r}", re.fullmatch(r"[0-9]+(\.[0-9]+)?\n", line) is not None),
+    (f"one line of a number after it, not {line!r}", number),
+    ("the number within six standard deviations of pi for the short build's points", near_pi),
 ] if not ok]
 for what in failed:
     print("FAILED:", what)
 sys.exit(1 if failed else 0)
 PYTHON
     expect "nothing on stderr" test ! -s "$work/err"
+    ;;
+known-answer)  # the point count's use, the seeding of every lane stepped, the sum and the line
+    skip_without_python
+    if [ "${PI_FIXED_RANDOM:-none}" = none ]; then
+        echo "skipped: this build is linked statically, and takes no preloaded random source"
+        exit 77
+    fi
+    expected=$(python3 "$(dirname "$0")/known_answer.py" "$PI_SHORT_POINTS")
+    run_random_fixed
+    expect "exit status 0, not $status" test "$status" -eq 0
+    expect "nothing on stderr" test ! -s "$work/err"
+    expect "the line that known_answer.py computes, $expected, not $(head -c 100 "$work/out")" \
+        test "$(cat "$work/out")" = "$expected"
+    ;;
+runs-differ)  # a seed that did not come from the system would give one line every time
+    lines=()
+    for attempt in 1 2 3 4; do
+        exec 3>"$work/out" 4>"$work/err"
+        run
+        expect "run $attempt: exit status 0, not $status" test "$status" -eq 0
+        expect "run $attempt: nothing on stderr" test ! -s "$work/err"
+        expect "run $attempt: one line, a number near pi, not $(head -c 100 "$work/out")" near_pi "$work/out"
+        lines+=("$(cat "$work/out")")
+    done
+    expect "not all four alike: ${lines[*]}" test "$(printf '%s\n' "${lines[@]}" | sort -u | wc -l)" -gt 1
     ;;
 random-refused)
     run_random_refused

@@ -25,7 +25,6 @@
 #include "fatal.hpp"
 #include "main.hpp"
 #include "os/thread.hpp"
-#include "sampling/sampler.hpp"
 
 namespace {
 
@@ -47,10 +46,12 @@ struct stack_use {
     std::size_t used = 0;  // bytes below the painting frame that the work wrote to
 };
 
+// The worker body (main.cpp), as spawn_detached() runs it, with its
+// receiving end gone.
 void worker_that_fails_its_send() {
     auto [result, receipt] = pi::make_channel<pi::hit_count>();
     { auto gone = std::move(receipt); }
-    pi::run_as_worker([&sending = result] { pi::must(sending.send(pi::count_hits(1'000'000))); });
+    pi::run_as_worker([&sending = result] { pi::worker(std::move(sending), 1'000'000); });
 }
 
 [[gnu::noinline]] stack_use measure() {

@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <thread>
 #include <utility>
@@ -33,6 +33,7 @@ namespace {
 enum class stream_kind { pipe, terminal };
 
 struct full_nonblocking_stream {
+    static constexpr std::chrono::milliseconds late{500};
     int read_end = -1;
     int write_end = -1;
     std::string filler;  // what fills it, as the reader will find it
@@ -55,19 +56,17 @@ struct full_nonblocking_stream {
         if (write_end >= 0) close(write_end);
     }
 
-    // Everything the stream will carry, read once the writer has had time to
-    // find it full; it ends when the test closes its write end (a terminal's
-    // reader then reads an error, not an end).
+    // Everything the stream will carry, read half a second after the call,
+    // once the writer has long found it full; it ends when the test closes
+    // its write end (a terminal's reader then reads an error, not an end).
     std::string read_late() {
-        std::this_thread::sleep_for(reader_delay);
+        std::this_thread::sleep_for(late);
         std::string got;
         char part[4096];
         for (ssize_t size; (size = read(read_end, part, sizeof part)) > 0;)
             got.append(part, static_cast<std::size_t>(size));
         return got;
     }
-
-    static constexpr std::chrono::milliseconds reader_delay{200};
 
 private:
     void open_pipe() {
@@ -90,10 +89,10 @@ private:
     }
 };
 
-// The processor time the calling thread has used.
-std::chrono::nanoseconds thread_time() {
+// The calling thread's CPU time so far, in the system and out of it.
+std::chrono::nanoseconds thread_cpu_time() {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) ADD_FAILURE() << "no thread CPU clock";
     return std::chrono::seconds{now.tv_sec} + std::chrono::nanoseconds{now.tv_nsec};
 }
 
@@ -104,21 +103,26 @@ INSTANTIATE_TEST_SUITE_P(PosixStreams, FullNonBlockingStream, testing::Values(st
                              return kind.param == stream_kind::pipe ? "Pipe" : "Terminal";
                          });
 
-// The write waits, asleep: a wait that spun would use about as much of the
-// processor as the reader's delay, not a small part of it.
-TEST_P(FullNonBlockingStream, WaitsForItsReaderAsleep) {
+// The write waits for its reader, and spends next to no CPU time on it: it
+// blocks in the system until the stream takes a write, never tries again
+// and again.
+TEST_P(FullNonBlockingStream, WaitsForItsReaderWithoutSpinning) {
     full_nonblocking_stream stream{GetParam()};
     std::string got;
+    const auto began = std::chrono::steady_clock::now();
     std::thread reader{[&] { got = stream.read_late(); }};
-    const std::chrono::nanoseconds before = thread_time();
+    const std::chrono::nanoseconds cpu_before = thread_cpu_time();
     const pi_test::print_outcome outcome = pi_test::print_to_descriptor(stream.write_end);
-    const std::chrono::nanoseconds used = thread_time() - before;
+    const std::chrono::nanoseconds cpu = thread_cpu_time() - cpu_before;
+    const auto waited = std::chrono::steady_clock::now() - began;
     close(std::exchange(stream.write_end, -1));  // the reader then meets the end
     reader.join();
     EXPECT_FALSE(outcome.failed);
     EXPECT_EQ(outcome.report, "");
     EXPECT_EQ(got, stream.filler + "3.5\n");
-    EXPECT_LT(used, full_nonblocking_stream::reader_delay / 4);
+    EXPECT_GE(waited, full_nonblocking_stream::late);
+    EXPECT_LT(cpu, waited / 10) << "the write took " << cpu.count() << " ns of CPU time in a wait of "
+                                << std::chrono::nanoseconds{waited}.count() << " ns";
 }
 
 TEST(PosixStreams, AFullNonBlockingPipeWhoseReaderGoesFailsAsABrokenPipe) {

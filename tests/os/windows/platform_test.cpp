@@ -61,6 +61,47 @@ struct refusing_threads {
     static void close_handle(HANDLE) { ADD_FAILURE() << "closed a handle that was never given"; }
 };
 
+// The system's own calls, with the handle that CreateThread gave and the
+// handles closed written down.
+struct recording_threads {
+    static inline HANDLE given = nullptr;
+    static inline std::vector<HANDLE> closed;
+    static HANDLE create_thread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stack, LPTHREAD_START_ROUTINE start,
+                                LPVOID data, DWORD flags, LPDWORD id) {
+        given = CreateThread(attributes, stack, start, data, flags, id);
+        return given;
+    }
+    static DWORD last_error() { return GetLastError(); }
+    static void close_handle(HANDLE handle) {
+        closed.push_back(handle);
+        CloseHandle(handle);
+    }
+};
+
+// Released at once: the one handle the system gave is closed before the
+// start returns, whether or not the thread has ended.
+TEST(WindowsThreads, AStartedThreadsHandleIsClosedAtOnce) {
+    std::promise<void> go;
+    std::shared_future<void> let_go = go.get_future().share();
+    std::promise<void> ended;
+    struct held {
+        std::shared_future<void> go;
+        std::promise<void>* ended;
+    } thread_data{let_go, &ended};
+    const int error = pi::windows::start_detached_thread_with<recording_threads>(
+        [](void* data) noexcept {
+            auto& h = *static_cast<held*>(data);
+            h.go.wait();
+            h.ended->set_value();
+        },
+        &thread_data);
+    ASSERT_EQ(error, 0);
+    EXPECT_NE(recording_threads::given, nullptr);
+    EXPECT_EQ(recording_threads::closed, std::vector<HANDLE>{recording_threads::given}) << "while the thread still ran";
+    go.set_value();
+    ended.get_future().wait();
+}
+
 TEST(WindowsThreads, StartsADetachedThreadThatIsNotTheMainOne) {
     EXPECT_TRUE(pi::on_main_thread());
     struct seen {
