@@ -44,10 +44,10 @@ struct full_nonblocking_stream {
         else
             open_terminal();
         if (write_end < 0 || fcntl(write_end, F_SETFL, O_NONBLOCK) != 0) ADD_FAILURE() << "no stream";
-        const std::string block(4096, 'f');
-        for (ssize_t taken; (taken = write(write_end, block.data(), block.size())) > 0;)
-            filler.append(block, 0, static_cast<std::size_t>(taken));
-        if (errno != EAGAIN) ADD_FAILURE() << "the stream did not fill";
+        // A terminal hands what it holds on toward its other end in the
+        // background, which frees room a while after it first refuses: it
+        // is full once a pause has freed none.
+        while (fill() > 0 && kind == stream_kind::terminal) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     full_nonblocking_stream(const full_nonblocking_stream&) = delete;
     full_nonblocking_stream& operator=(const full_nonblocking_stream&) = delete;
@@ -69,6 +69,17 @@ struct full_nonblocking_stream {
     }
 
 private:
+    // Writes until the stream refuses; returns how much it took.
+    std::size_t fill() {
+        const std::string block(4096, 'f');
+        std::size_t took = 0;
+        for (ssize_t taken; (taken = write(write_end, block.data(), block.size())) > 0;) {
+            filler.append(block, 0, static_cast<std::size_t>(taken));
+            took += static_cast<std::size_t>(taken);
+        }
+        if (errno != EAGAIN) ADD_FAILURE() << "the stream did not fill";
+        return took;
+    }
     void open_pipe() {
         int ends[2];
         if (pipe(ends) != 0) return;
