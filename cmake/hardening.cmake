@@ -27,7 +27,7 @@
 # target has and configures as before. Nothing here changes the arithmetic:
 # the sampling loops compile to the same instructions with and without it.
 
-include(CheckCXXCompilerFlag)
+include(CMakeCheckCompilerFlagCommonPatterns)
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 include(CheckPIESupported)
@@ -55,9 +55,17 @@ endif()
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
   list(APPEND pi_hardening_flags -mbranch-protection=standard)
 endif()
+
+# Clang takes a flag that it has no implementation of for the target with
+# a warning alone, and ignores it (-fstack-clash-protection on 64-bit ARM,
+# Clang 16): that counts as not taken.
+check_compiler_flag_common_patterns(pi_flag_fail_patterns)
 foreach(flag ${pi_hardening_flags})
   string(MAKE_C_IDENTIFIER "pi_has${flag}" variable)
-  check_cxx_compiler_flag(${flag} ${variable})
+  set(CMAKE_REQUIRED_DEFINITIONS ${flag})
+  check_cxx_source_compiles("int main() { return 0; }" ${variable}
+    ${pi_flag_fail_patterns} FAIL_REGEX "argument unused during compilation")
+  unset(CMAKE_REQUIRED_DEFINITIONS)
   if(${variable})
     target_compile_options(pi_project_options INTERFACE ${flag})
   endif()
@@ -82,7 +90,10 @@ if(pi_has_glibc)
   target_compile_options(pi_project_options INTERFACE "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
 endif()
 
-check_linker_flag(CXX "LINKER:-z,relro,-z,now" pi_has_relro_now)
+# Mach-O has no such flags: Apple's linker refuses them and Zig's ignores them.
+if(NOT pi_system STREQUAL "macos")
+  check_linker_flag(CXX "LINKER:-z,relro,-z,now" pi_has_relro_now)
+endif()
 if(pi_has_relro_now)
   target_link_options(pi_project_options INTERFACE "LINKER:-z,relro,-z,now")
 endif()

@@ -9,7 +9,8 @@
 #     rounded on its own, whatever the compiler's default; no -ffast-math;
 #   - -ffile-prefix-map: source paths relative to the project root;
 #   - the hardening of cmake/hardening.cmake;
-#   - on Windows, what the PE header says and the static link;
+#   - on Windows, what the PE header says and the static link; on macOS, no
+#     debugging stabs in an optimised build;
 #   - the sanitizers that PI_SANITIZE names, in the sanitizer presets.
 
 add_library(pi_project_options INTERFACE)
@@ -39,6 +40,13 @@ if(pi_family STREQUAL "windows")
   # BCRYPT_USE_SYSTEM_PREFERRED_RNG from Windows 7 on only.
   target_link_options(pi_project_options INTERFACE -static LINKER:--no-insert-timestamp
     LINKER:--major-os-version,6,--minor-os-version,1,--major-subsystem-version,6,--minor-subsystem-version,1)
+endif()
+
+# On macOS the linker writes, unless told not to (-S), stabs that name each
+# object file it read, where it was built included: not in an optimised
+# build, whose bytes then do not depend on the folders it was made in.
+if(pi_system STREQUAL "macos")
+  target_link_options(pi_project_options INTERFACE "$<$<NOT:$<CONFIG:Debug>>:-Wl,-S>")
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/hardening.cmake)

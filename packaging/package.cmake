@@ -73,6 +73,23 @@ if(PI_STATIC_PIE)
   return()
 endif()
 
+# On macOS: `cpack -G TGZ` makes montecarlo-pi-<version>-macos-<cpu>.tar.gz
+# (arm64 or x86_64, as `uname -m` names a Mac's CPU), laid out as the Linux
+# tarball is, with a README of its own. The command goes in as linked,
+# without debugging stabs (cmake/project_options.cmake) but not stripped:
+# CMake strips a Mach-O file with Apple's options (-u -r), which LLVM's
+# strip, the one here, does not take.
+if(pi_system STREQUAL "macos")
+  set(CPACK_STRIP_FILES OFF)
+  set(CPACK_PACKAGE_FILE_NAME montecarlo-pi-${PROJECT_VERSION}-macos-${CMAKE_SYSTEM_PROCESSOR})
+  configure_file(packaging/README-macos.txt README @ONLY)
+  install(TARGETS montecarlo-pi RUNTIME DESTINATION .)
+  install(FILES ${CMAKE_BINARY_DIR}/montecarlo-pi.1 ${CMAKE_BINARY_DIR}/README LICENSE DESTINATION .)
+  set(CPACK_GENERATOR TGZ)
+  include(CPack)
+  return()
+endif()
+
 install(TARGETS montecarlo-pi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The manual page and the changelog are installed gzipped, without a time

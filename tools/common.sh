@@ -43,16 +43,19 @@ sum_up() {
 
 # install_missing [--no-install-recommends] PACKAGE...: installs, from
 # Debian, those of the packages (name or name:architecture) that dpkg does
-# not have installed; touches no package list when all are there.
+# not have installed, nor any installed package provides (as a Node.js of
+# its own provides npm); touches no package list when all are there.
 install_missing() {
-    local options=() package missing=()
+    local options=() package missing=() provided
     if [ "${1:-}" = --no-install-recommends ]; then
         options+=("$1")
         shift
     fi
+    provided=$(dpkg-query -W -f '${db:Status-Status} ${Provides}\n' 2>/dev/null |
+        sed -n 's/^installed //p' | tr ',' '\n' | sed 's/^ *//; s/ .*//')
     for package in "$@"; do
         dpkg-query -W -f '${db:Status-Status}\n' "$package" 2>/dev/null | grep -q -x installed ||
-            missing+=("$package")
+            grep -q -x -F -- "$package" <<<"$provided" || missing+=("$package")
     done
     [ ${#missing[@]} -gt 0 ] || return 0
     echo "== installing ${missing[*]}"

@@ -8,10 +8,10 @@
 // alike on every system (os/cpu_features.cpp, deciding as
 // os/x86_64_features.hpp says), but for AVX-512 on macOS, which only the
 // system can say there (os/macos/cpu_features.cpp); on 64-bit ARM only the
-// system can say (os/linux/cpu_features.cpp). No query needs a compiler
-// runtime's CPU model. Each is built for the baseline, never with the flags
-// of the instruction set it asks about, since it runs before that set is
-// known to be there.
+// system can say (os/linux/cpu_features.cpp, os/macos/cpu_features.cpp).
+// No query needs a compiler runtime's CPU model. Each is built for the
+// baseline, never with the flags of the instruction set it asks about, since
+// it runs before that set is known to be there.
 
 namespace pi {
 

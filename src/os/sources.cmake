@@ -5,7 +5,8 @@
 #   - src/os/posix/: what every Unix does alike, in the calls that POSIX
 #     gives (memory, the streams, starting a thread);
 #   - src/os/<system>/: what a system does its own way (on Linux: getrandom,
-#     getauxval, gettid, and the workers' stack size as measured there);
+#     getauxval, gettid, and the workers' stack size as measured there; on
+#     macOS: getentropy, sysctlbyname, pthread_main_np, and its stack size);
 #   - src/os/windows/: Windows, a family of its own.
 # What every system does alike stands in src/os/ itself: x86-64's CPU
 # features, read from the CPU (on macOS but AVX-512's, which its piece asks
@@ -20,6 +21,12 @@ set(pi_posix_pieces posix/memory posix/streams posix/thread)
 if(pi_system STREQUAL "linux")
   # cpu_features: 64-bit ARM's, which only the system can tell.
   set(pi_os_pieces ${pi_posix_pieces} linux/cpu_features linux/main_thread linux/random linux/worker_stack)
+  set(pi_os_libraries)
+  set(pi_os_wide_vector_flags)
+elseif(pi_system STREQUAL "macos")
+  # cpu_features: 64-bit ARM's, and x86-64's AVX-512, which only the system
+  # can tell.
+  set(pi_os_pieces ${pi_posix_pieces} macos/cpu_features macos/main_thread macos/random macos/worker_stack)
   set(pi_os_libraries)
   set(pi_os_wide_vector_flags)
 elseif(pi_system STREQUAL "windows")

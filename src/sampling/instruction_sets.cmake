@@ -22,7 +22,14 @@ endfunction()
 
 pi_instruction_set(avx512 "^(x86_64|AMD64)$" -mavx512f -mavx512dq)
 pi_instruction_set(avx2 "^(x86_64|AMD64)$" -mavx2)
-pi_instruction_set(neon_sha3 "^(aarch64|arm64)$" -march=armv8.2-a+sha3)
+# Zig's driver (cmake/zig.cmake) reads -march as the name of a CPU: there
+# the same set is a generic CPU's with the features added.
+if(PI_ZIG_TARGET)
+  set(pi_armv8_2_sha3 -mcpu=generic+v8_2a+sha3)
+else()
+  set(pi_armv8_2_sha3 -march=armv8.2-a+sha3)
+endif()
+pi_instruction_set(neon_sha3 "^(aarch64|arm64)$" ${pi_armv8_2_sha3})
 # src/sampling/baseline/: every CPU of the architecture runs it, so it is
 # chosen, last, without asking, and needs no flags.
 list(APPEND pi_instruction_sets baseline)

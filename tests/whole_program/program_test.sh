@@ -9,24 +9,36 @@
 # random source fails (tests/whole_program/refusing_bcrypt.cpp).
 #
 # PI_LAUNCHER, when set, is the command that runs PI (split at spaces: wine
-# for the Windows build), PI_SYSTEM=windows expects the Windows error codes,
+# for the Windows build), PI_SYSTEM (linux when unset, macos or windows)
+# names the system whose error texts and codes are expected,
 # and PI_COMPILER (CMake's compiler id, GNU when unset) names the compiler.
 # PI_SHORT_POINTS is the short test build's count of points a worker, and
 # PI_FIXED_RANDOM the random source that gives fixed words
-# (tests/whole_program/fixed_random.cpp): a library to preload on Linux,
-# a stand-in bcrypt.dll on Windows.
+# (tests/whole_program/fixed_random.cpp, "none" where the build takes none):
+# a library to preload on Linux, a stand-in bcrypt.dll on Windows.
 # Exit status 77: the case was skipped.
 set -u
 # shellcheck source=tools/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/common.sh"
 case_name=$1 pi=$2 refuse=${3:-none} stand_in_bcrypt=${4:-}
 read -r -a launcher <<<"${PI_LAUNCHER:-}"
+# On a Unix each text is the C library's for the errno named beside it, whose
+# number the build holds to the system's headers at compile time
+# (tests/os/posix/error_numbers.cpp reads each row of this table).
 case ${PI_SYSTEM:-linux} in
-linux)
-    disk_full='No space left on device \(os error 28\)'
-    reader_gone='Broken pipe \(os error 32\)'
-    seeding_refused='Function not implemented \(os error 38\)'
-    spawn_refused='Resource temporarily unavailable \(os error 11\)'
+linux)  # glibc and musl word these alike
+    disk_full='No space left on device \(os error 28\)'              # ENOSPC
+    reader_gone='Broken pipe \(os error 32\)'                        # EPIPE
+    seeding_refused='Function not implemented \(os error 38\)'       # ENOSYS
+    spawn_refused='Resource temporarily unavailable \(os error 11\)' # EAGAIN
+    file_too_large='File too large \(os error 27\)'                  # EFBIG
+    ;;
+macos)  # built here, run only on a Mac
+    disk_full='No space left on device \(os error 28\)'              # ENOSPC
+    reader_gone='Broken pipe \(os error 32\)'                        # EPIPE
+    seeding_refused='Function not implemented \(os error 78\)'       # ENOSYS
+    spawn_refused='Resource temporarily unavailable \(os error 35\)' # EAGAIN
+    file_too_large='File too large \(os error 27\)'                  # EFBIG
     ;;
 windows)  # the message is the system's own; Wine words it differently from Windows
     disk_full='[^ ].* \(os error 112\)'
@@ -151,8 +163,7 @@ file-size-limit)  # bash counts the limit in blocks of 1024 bytes
     status=$?
     expect "exit status 101, not $status" test "$status" -eq 101
     expect "exactly the write's report" test "$(lines_of_stderr)" -eq 2
-    expect "the write's report" report_at main 'src/output_line\.cpp' \
-        'failed printing to stdout: File too large \(os error 27\)'
+    expect "the write's report" report_at main 'src/output_line\.cpp' "failed printing to stdout: $file_too_large"
     expect "the line's first 4 bytes after the 1020" test "$(tail -c +1021 "$work/out" | grep -c -x -E '3\.[0-9]{2}')" -eq 1
     ;;
 stdout-stalled)
@@ -225,6 +236,10 @@ PYTHON
     ;;
 known-answer)  # the point count's use, the seeding of every lane stepped, the sum and the line
     skip_without_python
+    if [ "${PI_FIXED_RANDOM:-none}" = none ]; then
+        echo "skipped: this build is linked statically, and takes no preloaded random source"
+        exit 77
+    fi
     expected=$(python3 "$(dirname "$0")/known_answer.py" "$PI_SHORT_POINTS")
     run_random_fixed
     expect "exit status 0, not $status" test "$status" -eq 0

@@ -14,14 +14,16 @@
 // on the way). tests/os/linux/worker_stack_test.cpp measures it in a process
 // that has made no report yet, and holds it to a quarter of the size, which
 // leaves a margin for other compilers, libraries and architectures;
-// `build/unit --gtest_filter='WorkerStack*'` prints what it measured. 64 KiB
-// costs sixteen workers 1 MiB of address space in all.
+// `build/unit --gtest_filter='WorkerStack*'` prints what it measured, and
+// the musl builds (the presets linux-musl-x86_64 and linux-musl-arm64, Zig's
+// Clang with LLVM's libc++) measure it there too. 64 KiB costs sixteen
+// workers 1 MiB of address space in all.
 //
 // glibc's PTHREAD_STACK_MIN, to which start_detached_thread() raises the
 // size where it is more, is 128 KiB on 64-bit ARM (16 KiB on x86-64), and a
-// call to sysconf() from glibc 2.34 on. glibc keeps a thread's static
-// thread-local storage inside the size asked for; the program's own is under
-// a KiB. ThreadSanitizer, whose runtime keeps much more there, raises the
+// call to sysconf() from glibc 2.34 on; musl's is 2 KiB. glibc keeps a
+// thread's static thread-local storage inside the size asked for (musl adds
+// it to that size); the program's own is under a KiB. ThreadSanitizer, whose runtime keeps much more there, raises the
 // size to make room for it.
 
 #include "os/posix/worker_stack.hpp"

@@ -1,6 +1,6 @@
 #include "os/streams.hpp"
 
-#include <poll.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,12 +11,19 @@ namespace pi {
 namespace {
 
 // Blocks until `descriptor` can take a write, or has an error or no reader
-// left, which the next write then reports. Returns 0, or poll's own error.
+// left, which the next write then reports. Returns 0, or select's own error.
+// select(2), not poll(2): macOS's poll does not support devices, a terminal
+// among them, and answers at once that the descriptor is invalid, so the
+// wait would turn into a spin there. Standard output and error are far
+// below FD_SETSIZE.
 int wait_until_writable(int descriptor) noexcept {
-    pollfd watched{.fd = descriptor, .events = POLLOUT, .revents = 0};
-    while (::poll(&watched, 1, -1) < 0)
+    for (;;) {
+        fd_set watched;
+        FD_ZERO(&watched);
+        FD_SET(descriptor, &watched);
+        if (::select(descriptor + 1, nullptr, &watched, nullptr, nullptr) >= 0) return 0;
         if (errno != EINTR) return errno;
-    return 0;
+    }
 }
 
 // A stream left in non-blocking mode by whoever shares it (a parent that set

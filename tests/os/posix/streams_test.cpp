@@ -1,12 +1,13 @@
-// The POSIX streams: a write that must wait for its stream, or that a signal
-// would otherwise answer, through the program's own write to standard
-// output.
+// The POSIX streams: a write that must wait for its stream, a pipe or a
+// terminal, or that a signal would otherwise answer, through the program's
+// own write to standard output.
 #include "os/streams.hpp"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -24,33 +25,40 @@
 
 namespace {
 
-// A pipe that whoever shares it has left in non-blocking mode, filled to the
-// brim before the line is printed: the write cannot go out until the reader,
-// on a thread of its own, acts a while later.
-struct full_nonblocking_pipe {
+// A stream that whoever shares it has left in non-blocking mode, filled to
+// the brim before the line is printed: the write cannot go out until the
+// reader, on a thread of its own, acts a while later. A pipe, or a
+// terminal (a pseudo-terminal, raw, so that it passes the text unchanged):
+// a terminal is a device, which not every system's poll(2) waits on.
+enum class stream_kind { pipe, terminal };
+
+struct full_nonblocking_stream {
     static constexpr std::chrono::milliseconds late{500};
     int read_end = -1;
     int write_end = -1;
     std::string filler;  // what fills it, as the reader will find it
 
-    full_nonblocking_pipe() {
-        int ends[2];
-        if (pipe(ends) != 0 || fcntl(ends[1], F_SETFL, O_NONBLOCK) != 0) ADD_FAILURE() << "no pipe";
-        read_end = ends[0];
-        write_end = ends[1];
-        const std::string block(4096, 'f');
-        for (ssize_t taken; (taken = write(write_end, block.data(), block.size())) > 0;)
-            filler.append(block, 0, static_cast<std::size_t>(taken));
-        if (errno != EAGAIN) ADD_FAILURE() << "the pipe did not fill";
+    explicit full_nonblocking_stream(stream_kind kind) {
+        if (kind == stream_kind::pipe)
+            open_pipe();
+        else
+            open_terminal();
+        if (write_end < 0 || fcntl(write_end, F_SETFL, O_NONBLOCK) != 0) ADD_FAILURE() << "no stream";
+        // A terminal hands what it holds on toward its other end in the
+        // background, which frees room a while after it first refuses: it
+        // is full once a pause has freed none.
+        while (fill() > 0 && kind == stream_kind::terminal) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ~full_nonblocking_pipe() {
+    full_nonblocking_stream(const full_nonblocking_stream&) = delete;
+    full_nonblocking_stream& operator=(const full_nonblocking_stream&) = delete;
+    ~full_nonblocking_stream() {
         if (read_end >= 0) close(read_end);
         if (write_end >= 0) close(write_end);
     }
 
-    // Everything the pipe will carry, read half a second after the call, once
-    // the writer has long found it full; it ends when the test closes its
-    // write end.
+    // Everything the stream will carry, read half a second after the call,
+    // once the writer has long found it full; it ends when the test closes
+    // its write end (a terminal's reader then reads an error, not an end).
     std::string read_late() {
         std::this_thread::sleep_for(late);
         std::string got;
@@ -58,6 +66,37 @@ struct full_nonblocking_pipe {
         for (ssize_t size; (size = read(read_end, part, sizeof part)) > 0;)
             got.append(part, static_cast<std::size_t>(size));
         return got;
+    }
+
+private:
+    // Writes until the stream refuses; returns how much it took.
+    std::size_t fill() {
+        const std::string block(4096, 'f');
+        std::size_t took = 0;
+        for (ssize_t taken; (taken = write(write_end, block.data(), block.size())) > 0;) {
+            filler.append(block, 0, static_cast<std::size_t>(taken));
+            took += static_cast<std::size_t>(taken);
+        }
+        if (errno != EAGAIN) ADD_FAILURE() << "the stream did not fill";
+        return took;
+    }
+    void open_pipe() {
+        int ends[2];
+        if (pipe(ends) != 0) return;
+        read_end = ends[0];
+        write_end = ends[1];
+    }
+    void open_terminal() {
+        read_end = posix_openpt(O_RDWR | O_NOCTTY);
+        if (read_end < 0 || grantpt(read_end) != 0 || unlockpt(read_end) != 0) return;
+        const char* const name = ptsname(read_end);
+        if (name == nullptr) return;
+        write_end = open(name, O_RDWR | O_NOCTTY);
+        termios raw{};
+        if (write_end >= 0 && tcgetattr(write_end, &raw) == 0) {
+            cfmakeraw(&raw);
+            tcsetattr(write_end, TCSANOW, &raw);
+        }
     }
 };
 
@@ -68,11 +107,18 @@ std::chrono::nanoseconds thread_cpu_time() {
     return std::chrono::seconds{now.tv_sec} + std::chrono::nanoseconds{now.tv_nsec};
 }
 
+class FullNonBlockingStream : public testing::TestWithParam<stream_kind> {};
+
+INSTANTIATE_TEST_SUITE_P(PosixStreams, FullNonBlockingStream, testing::Values(stream_kind::pipe, stream_kind::terminal),
+                         [](const testing::TestParamInfo<stream_kind>& kind) {
+                             return kind.param == stream_kind::pipe ? "Pipe" : "Terminal";
+                         });
+
 // The write waits for its reader, and spends next to no CPU time on it: it
 // blocks in the system until the stream takes a write, never tries again
 // and again.
-TEST(PosixStreams, AFullNonBlockingPipeWaitsForItsReaderWithoutSpinning) {
-    full_nonblocking_pipe stream;
+TEST_P(FullNonBlockingStream, WaitsForItsReaderWithoutSpinning) {
+    full_nonblocking_stream stream{GetParam()};
     std::string got;
     const auto began = std::chrono::steady_clock::now();
     std::thread reader{[&] { got = stream.read_late(); }};
@@ -85,13 +131,13 @@ TEST(PosixStreams, AFullNonBlockingPipeWaitsForItsReaderWithoutSpinning) {
     EXPECT_FALSE(outcome.failed);
     EXPECT_EQ(outcome.report, "");
     EXPECT_EQ(got, stream.filler + "3.5\n");
-    EXPECT_GE(waited, full_nonblocking_pipe::late);
+    EXPECT_GE(waited, full_nonblocking_stream::late);
     EXPECT_LT(cpu, waited / 10) << "the write took " << cpu.count() << " ns of CPU time in a wait of "
                                 << std::chrono::nanoseconds{waited}.count() << " ns";
 }
 
 TEST(PosixStreams, AFullNonBlockingPipeWhoseReaderGoesFailsAsABrokenPipe) {
-    full_nonblocking_pipe stream;
+    full_nonblocking_stream stream{stream_kind::pipe};
     std::thread reader{[&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         close(std::exchange(stream.read_end, -1));
