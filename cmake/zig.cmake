@@ -54,8 +54,10 @@ if(PI_ZIG_TARGET MATCHES "-macos$")
   # linker to talk (-Wl,-v), which Zig's refuses: it is given here.
   set(CMAKE_SIZEOF_VOID_P 8)
   # CMake wants Apple's tool to rewrite a Mach-O file's library paths at
-  # install, though nothing here links a shared library; LLVM's does it.
-  find_program(CMAKE_INSTALL_NAME_TOOL NAMES llvm-install-name-tool llvm-install-name-tool-14 REQUIRED)
+  # install, though nothing here links a shared library; LLVM's does it,
+  # which Debian names by its version: 14 on Debian 12, 19 on Debian 13.
+  find_program(CMAKE_INSTALL_NAME_TOOL
+    NAMES llvm-install-name-tool llvm-install-name-tool-14 llvm-install-name-tool-19 REQUIRED)
 else()
   set(CMAKE_SYSTEM_NAME Linux)
 endif()
