@@ -21,6 +21,8 @@ import os
 import platform
 import sys
 
+# The test run leaves nothing in the source tree, not even a compiled module.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sampling"))
 from generator_reference import draw, hit, splitmix64, step  # noqa: E402
 
