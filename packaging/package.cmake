@@ -53,40 +53,39 @@ endif()
 # The manual page, dated by the changelog, with the project's version.
 configure_file(packaging/montecarlo-pi.1 montecarlo-pi.1 @ONLY)
 
+# A tarball, montecarlo-pi-<version>-<system>-<cpu>.tar.gz: the command, its
+# manual page, the system's README (packaging/README-<system>.txt) and the
+# licence, side by side in its one folder.
+macro(pi_tarball system cpu)
+  set(CPACK_PACKAGE_FILE_NAME montecarlo-pi-${PROJECT_VERSION}-${system}-${cpu})
+  configure_file(packaging/README-${system}.txt README @ONLY)
+  install(TARGETS montecarlo-pi RUNTIME DESTINATION .)
+  install(FILES ${PROJECT_BINARY_DIR}/montecarlo-pi.1 ${PROJECT_BINARY_DIR}/README LICENSE DESTINATION .)
+  set(CPACK_GENERATOR TGZ)
+  include(CPack)
+endmacro()
+
 # The portable Linux build (PI_STATIC_PIE, which links the command
-# -static-pie): `cpack -G TGZ` makes montecarlo-pi-<version>-linux-<cpu>.tar.gz,
-# whose one folder of the same name holds the command, its manual page, the
-# licence and a README for those who downloaded it, side by side. The CPU is
-# named as `uname -m` names it, but for 64-bit ARM, which is arm64 as most
-# downloads name it (uname says aarch64).
+# -static-pie): `cpack -G TGZ` makes its tarball. The CPU is named as
+# `uname -m` names it, but for 64-bit ARM, which is arm64 as most downloads
+# name it (uname says aarch64).
 if(PI_STATIC_PIE)
   set(pi_cpu ${CMAKE_SYSTEM_PROCESSOR})
   if(pi_cpu MATCHES "^(aarch64|arm64)$")
     set(pi_cpu arm64)
   endif()
-  set(CPACK_PACKAGE_FILE_NAME montecarlo-pi-${PROJECT_VERSION}-linux-${pi_cpu})
-  configure_file(packaging/README-linux.txt README @ONLY)
-  install(TARGETS montecarlo-pi RUNTIME DESTINATION .)
-  install(FILES ${PROJECT_BINARY_DIR}/montecarlo-pi.1 ${PROJECT_BINARY_DIR}/README LICENSE DESTINATION .)
-  set(CPACK_GENERATOR TGZ)
-  include(CPack)
+  pi_tarball(linux ${pi_cpu})
   return()
 endif()
 
-# On macOS: `cpack -G TGZ` makes montecarlo-pi-<version>-macos-<cpu>.tar.gz
-# (arm64 or x86_64, as `uname -m` names a Mac's CPU), laid out as the Linux
-# tarball is, with a README of its own. The command goes in as linked,
+# On macOS: `cpack -G TGZ` makes its tarball, the CPU arm64 or x86_64, as
+# `uname -m` names a Mac's. The command goes in as linked,
 # without debugging stabs (cmake/project_options.cmake) but not stripped:
 # CMake strips a Mach-O file with Apple's options (-u -r), which LLVM's
 # strip, the one here, does not take.
 if(pi_system STREQUAL "macos")
   set(CPACK_STRIP_FILES OFF)
-  set(CPACK_PACKAGE_FILE_NAME montecarlo-pi-${PROJECT_VERSION}-macos-${CMAKE_SYSTEM_PROCESSOR})
-  configure_file(packaging/README-macos.txt README @ONLY)
-  install(TARGETS montecarlo-pi RUNTIME DESTINATION .)
-  install(FILES ${CMAKE_BINARY_DIR}/montecarlo-pi.1 ${CMAKE_BINARY_DIR}/README LICENSE DESTINATION .)
-  set(CPACK_GENERATOR TGZ)
-  include(CPack)
+  pi_tarball(macos ${CMAKE_SYSTEM_PROCESSOR})
   return()
 endif()
 
