@@ -20,7 +20,7 @@
 # folder once it is empty.
 
 include(${CMAKE_CURRENT_LIST_DIR}/quoted-argument.cmake)
-set(pi_install_records ${CMAKE_BINARY_DIR}/prefix-installs)
+set(pi_install_records ${PROJECT_BINARY_DIR}/prefix-installs)
 pi_quoted_argument(pi_records_argument "${pi_install_records}")
 install(CODE "set(pi_install_records ${pi_records_argument})")
 install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/record-install.cmake)
