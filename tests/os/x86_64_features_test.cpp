@@ -17,19 +17,11 @@ constexpr std::uint64_t bit(int n) { return std::uint64_t{1} << n; }
 // An AMD EPYC (Zen 4) as Linux runs it: every bit that AVX-512 F and DQ need.
 constexpr words zen4 = {.max_leaf = 0x1c, .leaf1_ecx = 0xfffa3203, .xcr0 = 0xe7, .leaf7_ebx = 0xf1bf07ab};
 
-constexpr words leaf1_without(int n) {
+// Zen 4's words with bit n of one of them cleared.
+template <class Word>
+constexpr words without(Word words::*word, int n) {
     words w = zen4;
-    w.leaf1_ecx &= ~static_cast<std::uint32_t>(bit(n));
-    return w;
-}
-constexpr words xcr0_without(int n) {
-    words w = zen4;
-    w.xcr0 &= ~bit(n);
-    return w;
-}
-constexpr words leaf7_without(int n) {
-    words w = zen4;
-    w.leaf7_ebx &= ~static_cast<std::uint32_t>(bit(n));
+    w.*word &= ~static_cast<Word>(bit(n));
     return w;
 }
 constexpr words max_leaf(std::uint32_t leaf) {
@@ -48,16 +40,16 @@ TEST(X86Features, EachSetCountsOnlyWithTheCpusBitsAndTheStateTheSystemSaves) {
         {"Zen 4, all set", zen4, true, true},
         {"qemu's max CPU: AVX2, no AVX-512", {0xd, 0xfed8320b, 0x21f, 0x1d843a9}, true, false},
         {"qemu's qemu64 CPU: no AVX", {0xd, 0x80002001, 0, 0}, false, false},
-        {"OSXSAVE clear: XCR0 is not the system's word", leaf1_without(27), false, false},
-        {"AVX clear", leaf1_without(28), false, false},
-        {"XCR0 without the SSE state", xcr0_without(1), false, false},
-        {"XCR0 without the upper halves of YMM", xcr0_without(2), false, false},
-        {"XCR0 without the opmask state", xcr0_without(5), true, false},
-        {"XCR0 without the upper halves of ZMM0-15", xcr0_without(6), true, false},
-        {"XCR0 without ZMM16-31", xcr0_without(7), true, false},
-        {"AVX-512 F and DQ without AVX2", leaf7_without(5), false, false},
-        {"AVX-512 F without DQ", leaf7_without(17), true, false},
-        {"AVX-512 DQ without F", leaf7_without(16), true, false},
+        {"OSXSAVE clear: XCR0 is not the system's word", without(&words::leaf1_ecx, 27), false, false},
+        {"AVX clear", without(&words::leaf1_ecx, 28), false, false},
+        {"XCR0 without the SSE state", without(&words::xcr0, 1), false, false},
+        {"XCR0 without the upper halves of YMM", without(&words::xcr0, 2), false, false},
+        {"XCR0 without the opmask state", without(&words::xcr0, 5), true, false},
+        {"XCR0 without the upper halves of ZMM0-15", without(&words::xcr0, 6), true, false},
+        {"XCR0 without ZMM16-31", without(&words::xcr0, 7), true, false},
+        {"AVX-512 F and DQ without AVX2", without(&words::leaf7_ebx, 5), false, false},
+        {"AVX-512 F without DQ", without(&words::leaf7_ebx, 17), true, false},
+        {"AVX-512 DQ without F", without(&words::leaf7_ebx, 16), true, false},
         {"highest leaf 6: leaf 7's words are another leaf's", max_leaf(6), false, false},
         {"highest leaf 7", max_leaf(7), true, true},
     };
