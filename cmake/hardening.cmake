@@ -8,10 +8,14 @@
 #   - -fstack-clash-protection: a large stack frame is probed page by page
 #     (not on Windows, whose ABI probes such frames already);
 #   - -fcf-protection (x86 only): endbr64 landing pads for indirect branches;
-#   - -mbranch-protection=standard (64-bit ARM only): return addresses signed
-#     (paciasp, checked by autiasp before the return) and bti landing pads
-#     for indirect branches, both in the hint space, so that a CPU without
-#     pointer authentication or BTI runs them as no-ops;
+#   - -mbranch-protection=standard (64-bit ARM Linux only): return addresses
+#     signed (paciasp, checked by autiasp before the return) and bti landing
+#     pads for indirect branches, both in the hint space, so that a CPU
+#     without pointer authentication or BTI runs them as no-ops. Not on
+#     macOS: Apple's arm64 ABI signs return addresses only in arm64e, and
+#     the flag there turns every function's compact unwind information into
+#     DWARF's, with a return-address state that the system's unwinder, which
+#     every failure report passes through, is not known to follow;
 #   - -D_FORTIFY_SOURCE=3 (glibc only, optimised builds only, since it does
 #     nothing at -O0): glibc's checked string and memory functions, sizes
 #     known at run time included (GCC 12 and Clang 14 with glibc 2.36 give
@@ -52,7 +56,7 @@ if(pi_family STREQUAL "windows")
   list(REMOVE_ITEM pi_hardening_flags -fstack-clash-protection)
 endif()
 # 32-bit ARM's GCC takes the flag too, for M-profile cores alone: 64-bit only.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$" AND NOT pi_system STREQUAL "macos")
   list(APPEND pi_hardening_flags -mbranch-protection=standard)
 endif()
 

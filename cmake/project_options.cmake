@@ -10,7 +10,7 @@
 #   - -ffile-prefix-map: source paths relative to the project root;
 #   - the hardening of cmake/hardening.cmake;
 #   - on Windows, what the PE header says and the static link; on macOS, no
-#     debugging stabs in an optimised build;
+#     debugging stabs in an optimised build, and on its arm64 frame pointers;
 #   - the sanitizers that PI_SANITIZE names, in the sanitizer presets.
 
 add_library(pi_project_options INTERFACE)
@@ -40,6 +40,13 @@ if(pi_family STREQUAL "windows")
   # BCRYPT_USE_SYSTEM_PREFERRED_RNG from Windows 7 on only.
   target_link_options(pi_project_options INTERFACE -static LINKER:--no-insert-timestamp
     LINKER:--major-os-version,6,--minor-os-version,1,--major-subsystem-version,6,--minor-subsystem-version,1)
+endif()
+
+# Apple's arm64 ABI keeps x29 the address of a valid frame record in every
+# function, which the system's crash reports and sampling profilers walk;
+# Zig's driver omits frame pointers in an optimised build unless told to.
+if(pi_system STREQUAL "macos" AND CMAKE_SYSTEM_PROCESSOR STREQUAL "arm64")
+  target_compile_options(pi_project_options INTERFACE -fno-omit-frame-pointer)
 endif()
 
 # On macOS the linker writes, unless told not to (-S), stabs that name each

@@ -30,7 +30,9 @@
 namespace pi {
 namespace {
 
-// A round's generator lanes, held in registers through the loop.
+// A round's generator lanes, held in registers through the loop. Copied in
+// and out with memcpy, which takes the lanes at their own alignment, 8 bytes
+// (thread_generator.hpp): loads and stores that take any address.
 template <instruction_set_ops Ops>
 struct generated_words {
     using word = typename Ops::word;

@@ -5,8 +5,8 @@
 // One instance per thread, created at the thread's first call and seeded from
 // the operating system's cryptographic random source (os/random.hpp). No seed
 // is stored, shown or accepted, so no run can be repeated. The instance lives
-// in the thread's own storage, on cache lines of its own: no other thread
-// reads or writes it, and using it takes no lock.
+// in the thread's own storage: no other thread reads or writes it, and using
+// it takes no lock.
 //
 // Why lanes seeded apart serve as one stream. A worker makes one call of
 // 9,999,999,999 points, and its path (paths.hpp) steps the first l of the
@@ -37,9 +37,17 @@ namespace pi {
 inline constexpr std::size_t generator_lanes = 32;
 
 // Word w of lane j's state is s[w][j], so that a vector of lanes loads at once.
-struct alignas(64) lane_states {
+//
+// Aligned as its words are, 8 bytes, and no more: a system need not place a
+// thread's own storage at the alignment its type asks (macOS's dyld puts each
+// thread's copy in a block from malloc, 16-byte aligned at best, and its
+// linkers may place a variable 8 bytes off a wider boundary). So the paths
+// copy the lanes in and out with loads and stores that take any address
+// (kernel.hpp), once a call, and nothing may widen this type's alignment.
+struct lane_states {
     std::uint64_t s[2][generator_lanes];
 };
+static_assert(alignof(lane_states) == alignof(std::uint64_t));
 
 lane_states& thread_generator();
 

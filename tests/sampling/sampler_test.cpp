@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -368,6 +370,30 @@ TEST_P(SamplingPath, EachLaneIsTheScalarGeneratorsStream) {
         for (int w = 0; w < 2; ++w)
             for (std::size_t lane = 0; lane < pi::generator_lanes; ++lane)
                 EXPECT_EQ(lanes.s[w][lane], expected.s[w][lane]) << points << " points, lane " << lane;
+    }
+}
+
+// A thread's lanes wherever its system places its own storage: macOS's dyld
+// gives each thread a copy from malloc, at 16 bytes' alignment or less, and
+// its linkers may place a variable 8 bytes past a wider boundary. From lanes
+// at each 8-byte offset past a 64-byte boundary, every path counts the same
+// hits, and leaves the same states, as from lanes at their usual place.
+TEST_P(SamplingPath, CountsTheSameFromLanesAtEveryEightByteOffset) {
+    std::uint64_t seed = 3;
+    pi::lane_states start;
+    for (auto& word : start.s)
+        for (auto& lane : word) lane = mixed(seed);
+    constexpr std::uint64_t points = 10'007;
+    pi::lane_states usual = start;
+    const std::uint64_t usual_hits = path().count(usual, points);
+
+    alignas(64) std::byte storage[sizeof(pi::lane_states) + 64];
+    for (std::size_t offset = 0; offset < 64; offset += 8) {
+        std::memcpy(storage + offset, &start, sizeof start);
+        auto& placed = *std::launder(reinterpret_cast<pi::lane_states*>(storage + offset));
+        EXPECT_EQ(path().count(placed, points), usual_hits) << "lanes " << offset << " bytes past a 64-byte boundary";
+        EXPECT_EQ(std::memcmp(&placed, &usual, sizeof usual), 0)
+            << "lanes " << offset << " bytes past a 64-byte boundary";
     }
 }
 
