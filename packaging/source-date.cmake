@@ -10,8 +10,9 @@
 # which sets, only where the caller has not:
 #
 #   - SOURCE_DATE_EPOCH to the time of the newest entry of
-#     packaging/changelog, as `date` (coreutils, on every Debian) reads its
-#     trailer: the number `dpkg-parsechangelog -STimestamp` gives;
+#     packaging/changelog, read from its trailer by CMake itself
+#     (packaging/changelog-date.cmake): the number
+#     `dpkg-parsechangelog -STimestamp` gives;
 #   - TZ to UTC, since a zip records local time.
 #
 # A SOURCE_DATE_EPOCH given by the caller wins. Changing the changelog
@@ -19,26 +20,16 @@
 
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
 
+include(packaging/changelog-date.cmake)  # pi_changelog_date
+
 # The newest entry's trailer line, as dch writes it:
 #  -- Name <address>  Sun, 20 Dec 2026 06:00:00 +0000
 file(STRINGS packaging/changelog pi_changelog_trailer REGEX "^ -- " LIMIT_COUNT 1)
-if(NOT pi_changelog_trailer MATCHES "  ([A-Z][a-z][a-z], ([0-9]+ [A-Z][a-z][a-z] [0-9][0-9][0-9][0-9]) [0-9:]+ [+-][0-9]+)$")
-  message(FATAL_ERROR "packaging/changelog: the newest entry's trailer '${pi_changelog_trailer}' "
-                      "has no date in the form 'Sun, 20 Dec 2026 06:00:00 +0000'")
+string(REGEX REPLACE "^.*  " "" pi_changelog_date "${pi_changelog_trailer}")
+pi_changelog_date("${pi_changelog_date}" PI_RELEASE_DATE pi_changelog_epoch pi_changelog_error)
+if(pi_changelog_error)
+  message(FATAL_ERROR "packaging/changelog: the newest entry's trailer '${pi_changelog_trailer}': ${pi_changelog_error}")
 endif()
-set(pi_changelog_date ${CMAKE_MATCH_1})
-set(pi_changelog_day ${CMAKE_MATCH_2})
-# The day as the entry writes it, and the time in seconds since the epoch.
-foreach(pair "PI_RELEASE_DATE;${pi_changelog_day};+%Y-%m-%d" "pi_changelog_epoch;${pi_changelog_date};+%s")
-  list(GET pair 0 variable)
-  list(GET pair 1 text)
-  list(GET pair 2 format)
-  execute_process(COMMAND date -u -d "${text}" "${format}"
-    OUTPUT_VARIABLE ${variable} OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status ERROR_VARIABLE error)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "packaging/changelog: `date` cannot read '${text}': ${error}")
-  endif()
-endforeach()
 
 file(CONFIGURE OUTPUT cpack-environment.cmake @ONLY CONTENT [[
 # Made by packaging/source-date.cmake: read by cpack before each generator.
