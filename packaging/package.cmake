@@ -50,7 +50,37 @@ if(pi_family STREQUAL "windows")
   return()
 endif()
 
-# The manual page, dated by the changelog, with the project's version.
+# The manual page, dated by the changelog, with the project's version and
+# the lines that are the system's own: the random source that seeds the
+# workers (src/os/<system>/random.cpp), what refuses a thread and the text
+# that gives (as tests/whole_program/program_test.sh expects it), and how to
+# keep a run to some of the cores.
+if(pi_system STREQUAL "linux")
+  set(PI_MAN_RANDOM getrandom)
+  set(PI_MAN_THREADS_REFUSED [[most often at a limit: the
+user's processes and threads
+.RB ( "ulimit \-u" ),
+or the address space, from which each thread's stack is taken
+.RB ( "ulimit \-v" );
+on Linux either gives
+.IR "Resource temporarily unavailable (os error 11)" .]])
+  set(PI_MAN_CORES [[Run it on two cores only:
+.IP
+.nf
+$ taskset \-c 0,1 montecarlo\-pi
+.fi]])
+  set(PI_MAN_SEE_ALSO ".BR ${PI_MAN_RANDOM} (2),\n.BR taskset (1),")
+elseif(pi_system STREQUAL "macos")
+  set(PI_MAN_RANDOM getentropy)
+  set(PI_MAN_THREADS_REFUSED [[for want of what a thread
+needs, or at the limit of threads a process may have; macOS gives
+.IR "Resource temporarily unavailable (os error 35)" .]])
+  set(PI_MAN_CORES [[macOS has no command that keeps a process to the cores
+one chooses: a run takes those that the system gives it.]])
+  set(PI_MAN_SEE_ALSO ".BR ${PI_MAN_RANDOM} (2),")
+else()
+  message(FATAL_ERROR "packaging/package.cmake: the manual page has no lines for ${pi_system}")
+endif()
 configure_file(packaging/montecarlo-pi.1 montecarlo-pi.1 @ONLY)
 
 # A tarball, montecarlo-pi-<version>-<system>-<cpu>.tar.gz: the command, its
@@ -78,15 +108,20 @@ if(PI_STATIC_PIE)
   return()
 endif()
 
-# On macOS: `cpack -G TGZ` makes its tarball, the CPU arm64 or x86_64, as
-# `uname -m` names a Mac's. The command goes in as linked,
-# without debugging stabs (cmake/project_options.cmake) but not stripped:
-# CMake strips a Mach-O file with Apple's options (-u -r), which LLVM's
-# strip, the one here, does not take.
+# The macOS tarball's presets (PI_MACOS_TARBALL): `cpack -G TGZ` makes its
+# tarball, the CPU arm64 or x86_64, as `uname -m` names a Mac's. The command
+# goes in as linked, without debugging stabs (cmake/project_options.cmake)
+# but not stripped: CMake strips a Mach-O file with Apple's options (-u -r),
+# which LLVM's strip, the one here, does not take. Without the option, a
+# Mac's install is laid out as on Linux, below; the tarballs are its only
+# packages.
 if(pi_system STREQUAL "macos")
-  set(CPACK_STRIP_FILES OFF)
-  pi_tarball(macos ${CMAKE_SYSTEM_PROCESSOR})
-  return()
+  option(PI_MACOS_TARBALL "Install the command as the macOS tarball holds it" OFF)
+  if(PI_MACOS_TARBALL)
+    set(CPACK_STRIP_FILES OFF)
+    pi_tarball(macos ${CMAKE_SYSTEM_PROCESSOR})
+    return()
+  endif()
 endif()
 
 install(TARGETS montecarlo-pi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -107,6 +142,10 @@ add_dependencies(montecarlo-pi compressed_docs)
 install(FILES ${PROJECT_BINARY_DIR}/montecarlo-pi.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES LICENSE README.md packaging/copyright ${PROJECT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The rest is the Debian package's, which a Mac has no use for.
+if(pi_system STREQUAL "macos")
+  return()
+endif()
 
 set(PI_PACKAGE_MAINTAINER "The montecarlo-pi developers <maintainers@users.noreply.c-seed-e229fdae.example>"
     CACHE STRING "The Debian package's Maintainer field")
