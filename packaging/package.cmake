@@ -96,13 +96,20 @@ macro(pi_tarball system cpu)
 endmacro()
 
 # The portable Linux build (PI_STATIC_PIE, which links the command
-# -static-pie): `cpack -G TGZ` makes its tarball. The CPU is named as
-# `uname -m` names it, but for 64-bit ARM, which is arm64 as most downloads
-# name it (uname says aarch64).
-if(PI_STATIC_PIE)
+# -static-pie, or PI_STATIC_NO_PIE, -static): `cpack -G TGZ` makes its
+# tarball. The CPU is named as `uname -m` names it (x86_64, i686, riscv64,
+# s390x), but for the two ARMs, whose `uname -m` differs from one system to
+# the next (aarch64 or arm64; armv7l or armv8l): those as Debian and most
+# downloads name them, arm64 and armhf. The README's download table maps
+# each `uname -m` to its file.
+if(PI_STATIC_PIE OR PI_STATIC_NO_PIE)
   set(pi_cpu ${CMAKE_SYSTEM_PROCESSOR})
   if(pi_cpu MATCHES "^(aarch64|arm64)$")
     set(pi_cpu arm64)
+  elseif(pi_cpu STREQUAL "arm" AND CMAKE_LIBRARY_ARCHITECTURE STREQUAL "arm-linux-gnueabihf")
+    set(pi_cpu armhf)
+  elseif(NOT pi_cpu MATCHES "^(x86_64|i686|riscv64|s390x)$")
+    message(FATAL_ERROR "packaging: no tarball name for the processor ${pi_cpu}")
   endif()
   pi_tarball(linux ${pi_cpu})
   return()
