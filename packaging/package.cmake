@@ -95,15 +95,50 @@ macro(pi_tarball system cpu)
   include(CPack)
 endmacro()
 
+# The Linux tarball's README (packaging/README-linux.txt): the oldest kernel
+# its command runs on (getrandom(2), from 3.17; riscv64's glibc asks for
+# 4.15) and which CPUs its name covers, and how `uname -m` names them.
+macro(pi_linux_tarball_readme cpu)
+  set(PI_TARBALL_KERNEL 3.17)
+  if("${cpu}" MATCHES "^(x86_64|arm64)$")
+    set(PI_TARBALL_CPU [[(x86_64: any 64-bit Intel or AMD processor; arm64: any 64-bit ARM
+processor, Raspberry Pi 3 and later with a 64-bit system among them).
+`uname -m` names this machine's CPU: x86_64, or aarch64 for arm64.]])
+  elseif("${cpu}" STREQUAL "armhf")
+    set(PI_TARBALL_CPU [[(armhf: a 32-bit ARM processor of ARMv7 or later, Raspberry Pi 2 and
+later with a 32-bit system among them, or a 64-bit ARM processor running a
+32-bit system). `uname -m` names this machine's CPU: armv7l, or armv8l on
+a 64-bit ARM processor.]])
+  elseif("${cpu}" STREQUAL "i686")
+    set(PI_TARBALL_CPU [[(i686: a 32-bit x86 processor with SSE2, Pentium 4 and later).
+`uname -m` names this machine's CPU: i686.]])
+  elseif("${cpu}" STREQUAL "riscv64")
+    set(PI_TARBALL_KERNEL 4.15)
+    set(PI_TARBALL_CPU [[(riscv64: a 64-bit RISC-V processor with the RV64GC
+extensions). `uname -m` names this machine's CPU: riscv64.]])
+  elseif("${cpu}" STREQUAL "s390x")
+    set(PI_TARBALL_CPU [[(s390x: a 64-bit IBM Z or LinuxONE machine). `uname -m` names
+this machine's CPU: s390x.]])
+  endif()
+endmacro()
+
 # The portable Linux build (PI_STATIC_PIE, which links the command
-# -static-pie): `cpack -G TGZ` makes its tarball. The CPU is named as
-# `uname -m` names it, but for 64-bit ARM, which is arm64 as most downloads
-# name it (uname says aarch64).
-if(PI_STATIC_PIE)
+# -static-pie, or PI_STATIC_NO_PIE, -static): `cpack -G TGZ` makes its
+# tarball. The CPU is named as `uname -m` names it (x86_64, i686, riscv64,
+# s390x), but for the two ARMs, whose `uname -m` differs from one system to
+# the next (aarch64 or arm64; armv7l or armv8l): those as Debian and most
+# downloads name them, arm64 and armhf. The README's download table maps
+# each `uname -m` to its file.
+if(PI_STATIC_PIE OR PI_STATIC_NO_PIE)
   set(pi_cpu ${CMAKE_SYSTEM_PROCESSOR})
   if(pi_cpu MATCHES "^(aarch64|arm64)$")
     set(pi_cpu arm64)
+  elseif(pi_cpu STREQUAL "arm" AND CMAKE_LIBRARY_ARCHITECTURE STREQUAL "arm-linux-gnueabihf")
+    set(pi_cpu armhf)
+  elseif(NOT pi_cpu MATCHES "^(x86_64|i686|riscv64|s390x)$")
+    message(FATAL_ERROR "packaging: no tarball name for the processor ${pi_cpu}")
   endif()
+  pi_linux_tarball_readme(${pi_cpu})
   pi_tarball(linux ${pi_cpu})
   return()
 endif()
