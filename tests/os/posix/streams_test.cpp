@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <utility>
@@ -37,12 +38,15 @@ struct full_nonblocking_stream {
     int read_end = -1;
     int write_end = -1;
     std::string filler;  // what fills it, as the reader will find it
+    // Why no terminal could be opened (a machine or container without
+    // pseudo-terminals), and the stream is then left unopened; else empty.
+    std::string no_terminal;
 
     explicit full_nonblocking_stream(stream_kind kind) {
         if (kind == stream_kind::pipe)
             open_pipe();
-        else
-            open_terminal();
+        else if (no_terminal = open_terminal(); !no_terminal.empty())
+            return;
         if (write_end < 0 || fcntl(write_end, F_SETFL, O_NONBLOCK) != 0) ADD_FAILURE() << "no stream";
         // A terminal hands what it holds on toward its other end in the
         // background, which frees room a while after it first refuses: it
@@ -86,18 +90,24 @@ private:
         read_end = ends[0];
         write_end = ends[1];
     }
-    void open_terminal() {
+    // Opens both ends of a raw pseudo-terminal; returns what failed, or
+    // nothing.
+    std::string open_terminal() {
         read_end = posix_openpt(O_RDWR | O_NOCTTY);
-        if (read_end < 0 || grantpt(read_end) != 0 || unlockpt(read_end) != 0) return;
+        if (read_end < 0) return failed("posix_openpt");
+        if (grantpt(read_end) != 0 || unlockpt(read_end) != 0) return failed("grantpt or unlockpt");
         const char* const name = ptsname(read_end);
-        if (name == nullptr) return;
+        if (name == nullptr) return failed("ptsname");
         write_end = open(name, O_RDWR | O_NOCTTY);
+        if (write_end < 0) return failed(std::string{"open "} + name);
         termios raw{};
-        if (write_end >= 0 && tcgetattr(write_end, &raw) == 0) {
+        if (tcgetattr(write_end, &raw) == 0) {
             cfmakeraw(&raw);
             tcsetattr(write_end, TCSANOW, &raw);
         }
+        return "";
     }
+    static std::string failed(const std::string& call) { return call + ": " + std::strerror(errno); }
 };
 
 // The calling thread's CPU time so far, in the system and out of it.
@@ -119,6 +129,8 @@ INSTANTIATE_TEST_SUITE_P(PosixStreams, FullNonBlockingStream, testing::Values(st
 // and again.
 TEST_P(FullNonBlockingStream, WaitsForItsReaderWithoutSpinning) {
     full_nonblocking_stream stream{GetParam()};
+    if (!stream.no_terminal.empty())
+        GTEST_SKIP() << "no pseudo-terminal can be opened here (" << stream.no_terminal << ")";
     std::string got;
     const auto began = std::chrono::steady_clock::now();
     std::thread reader{[&] { got = stream.read_late(); }};
