@@ -22,31 +22,19 @@ set -u
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/common.sh"
 case_name=$1 pi=$2 refuse=${3:-none} stand_in_bcrypt=${4:-}
 read -r -a launcher <<<"${PI_LAUNCHER:-}"
-# On a Unix each text is the C library's for the errno named beside it, whose
-# number the build holds to the system's headers at compile time
-# (tests/os/posix/error_numbers.cpp reads each row of this table).
-case ${PI_SYSTEM:-linux} in
-linux)  # glibc and musl word these alike
-    disk_full='No space left on device \(os error 28\)'              # ENOSPC
-    reader_gone='Broken pipe \(os error 32\)'                        # EPIPE
-    seeding_refused='Function not implemented \(os error 38\)'       # ENOSYS
-    spawn_refused='Resource temporarily unavailable \(os error 11\)' # EAGAIN
-    file_too_large='File too large \(os error 27\)'                  # EFBIG
-    ;;
-macos)  # built here, run only on a Mac
-    disk_full='No space left on device \(os error 28\)'              # ENOSPC
-    reader_gone='Broken pipe \(os error 32\)'                        # EPIPE
-    seeding_refused='Function not implemented \(os error 78\)'       # ENOSYS
-    spawn_refused='Resource temporarily unavailable \(os error 35\)' # EAGAIN
-    file_too_large='File too large \(os error 27\)'                  # EFBIG
-    ;;
-windows)  # the message is the system's own; Wine words it differently from Windows
-    disk_full='[^ ].* \(os error 112\)'
-    reader_gone='[^ ].* \(os error (109|232|233)\)'
-    seeding_refused='[^ ].* \(os error 31\)'  # STATUS_UNSUCCESSFUL, as the system maps it
-    spawn_refused='[^ ].* \(os error 8\)'     # Wine's answer for a refused clone
-    ;;
-esac
+# The error texts this system's reports end with, as regular expressions:
+# its rows of tests/whole_program/error_texts.txt, each the variable its
+# WHAT names (empty where the system has no row of that name).
+disk_full='' reader_gone='' seeding_refused='' spawn_refused='' file_too_large=''
+while read -r system what _ code text; do
+    if [ "$system" = "${PI_SYSTEM:-linux}" ]; then
+        printf -v "$what" '%s \\(os error %s\\)' "$text" "$code"
+    fi
+done < <(grep -v -E '^(#|$)' "$(dirname "${BASH_SOURCE[0]}")/error_texts.txt")
+if [ -z "$disk_full" ]; then
+    echo "tests/whole_program/error_texts.txt: no error texts for ${PI_SYSTEM:-linux}"
+    exit 2
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
