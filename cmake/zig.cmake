@@ -21,12 +21,19 @@
 # dynamically. A macOS build runs nowhere here: it is built and checked
 # (tools/check-macos). GoogleTest is built from the sources of Debian's
 # googletest package, since the installed libraries are glibc's.
-set(pi_zig_targets x86_64-linux-musl aarch64-linux-musl x86_64-macos aarch64-macos)
+# The pin, which tools/fetch-zig reads too: the version and the targets.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../tools/zig.pin pi_zig_pin REGEX "^(version|targets)=")
+foreach(line IN LISTS pi_zig_pin)
+  string(REGEX REPLACE "^([a-z]+)=(.*)$" "\\1" key "${line}")
+  string(REGEX REPLACE "^([a-z]+)=(.*)$" "\\2" value "${line}")
+  separate_arguments(pi_zig_${key} UNIX_COMMAND "${value}")
+endforeach()
+if(NOT pi_zig_version OR NOT pi_zig_targets)
+  message(FATAL_ERROR "zig.cmake: tools/zig.pin gives no version or no targets")
+endif()
 if(NOT PI_ZIG_TARGET IN_LIST pi_zig_targets)
   message(FATAL_ERROR "zig.cmake: PI_ZIG_TARGET is '${PI_ZIG_TARGET}', not one of ${pi_zig_targets}")
 endif()
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../tools/fetch-zig pi_zig_version REGEX "^zig_version=")
-string(REPLACE "zig_version=" "" pi_zig_version "${pi_zig_version}")
 if(NOT PI_ZIG_DIR)
   # XDG_CACHE_HOME read only where it is set, as tools/fetch-zig reads it.
   set(pi_cache_home "$ENV{HOME}/.cache")
