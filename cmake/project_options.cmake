@@ -4,7 +4,10 @@
 # project, GoogleTest in a cross build, links none of it: its warnings are
 # not the project's to fix, and it is no part of the command.
 #
-#   - warnings: -Wall -Wextra -Wpedantic;
+#   - warnings: -Wall -Wextra -Wpedantic, errors where the configure sets
+#     CMake's own CMAKE_COMPILE_WARNING_AS_ERROR (CMakePresets.json's presets
+#     do; so does .ci/run for the README's tree), which every target takes
+#     but GoogleTest built from source (tests/CMakeLists.txt);
 #   - -ffp-contract=off: every square and every sum of the sampling is
 #     rounded on its own, whatever the compiler's default; no -ffast-math;
 #   - -ffile-prefix-map: source paths relative to the project root;
@@ -14,14 +17,6 @@
 #   - the sanitizers that PI_SANITIZE names, in the sanitizer presets.
 
 add_library(pi_project_options INTERFACE)
-
-# Warnings are errors under CI, by default: CMake's own
-# CMAKE_COMPILE_WARNING_AS_ERROR, which every target made after this takes;
-# GoogleTest, built from source beside the project, is set apart from it
-# (tests/CMakeLists.txt).
-if(DEFINED ENV{CI})
-  set(CMAKE_COMPILE_WARNING_AS_ERROR ON CACHE BOOL "Treat compiler warnings as errors (on by default under CI)")
-endif()
 
 target_compile_options(pi_project_options INTERFACE
   -Wall -Wextra -Wpedantic
