@@ -3,10 +3,10 @@
 # CPU's features). Its interfaces are the headers of src/os/, and each system
 # implements them from the pieces of its family and its own:
 #   - src/os/posix/: what every Unix does alike, in the calls that POSIX
-#     gives (memory, the streams, starting a thread);
+#     gives (memory, the streams, starting a thread and its stack size);
 #   - src/os/<system>/: what a system does its own way (on Linux: getrandom,
-#     getauxval, gettid, and the workers' stack size as measured there; on
-#     macOS: getentropy, sysctlbyname, pthread_main_np, and its stack size);
+#     getauxval, gettid; on macOS: getentropy, sysctlbyname,
+#     pthread_main_np);
 #   - src/os/windows/: Windows, a family of its own.
 # What every system does alike stands in src/os/ itself: x86-64's CPU
 # features, read from the CPU (on macOS but AVX-512's, which its piece asks
@@ -17,16 +17,18 @@
 #   pi_os_libraries          the system libraries they call into
 #   pi_os_wide_vector_flags  what code built for vectors wider than 16 bytes
 #                            needs on this system
+# posix/worker_stack comes after the system's own pieces: the objects' order
+# is the link's, which lays out the command.
 set(pi_posix_pieces posix/memory posix/streams posix/thread)
 if(pi_system STREQUAL "linux")
   # cpu_features: 64-bit ARM's, which only the system can tell.
-  set(pi_os_pieces ${pi_posix_pieces} linux/cpu_features linux/main_thread linux/random linux/worker_stack)
+  set(pi_os_pieces ${pi_posix_pieces} linux/cpu_features linux/main_thread linux/random posix/worker_stack)
   set(pi_os_libraries)
   set(pi_os_wide_vector_flags)
 elseif(pi_system STREQUAL "macos")
   # cpu_features: 64-bit ARM's, and x86-64's AVX-512, which only the system
   # can tell.
-  set(pi_os_pieces ${pi_posix_pieces} macos/cpu_features macos/main_thread macos/random macos/worker_stack)
+  set(pi_os_pieces ${pi_posix_pieces} macos/cpu_features macos/main_thread macos/random posix/worker_stack)
   set(pi_os_libraries)
   set(pi_os_wide_vector_flags)
 elseif(pi_system STREQUAL "windows")

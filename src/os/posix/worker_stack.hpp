@@ -1,9 +1,7 @@
 #pragma once
 // The stack size of every thread that the program starts on a POSIX system
-// (os/posix/thread.cpp). What a C library gives a thread left to itself
-// differs from one to the next, and so does what the program's threads use
-// of their stack there: each system gives its own figure, with how it was
-// found, in os/<system>/worker_stack.cpp.
+// (os/posix/thread.cpp): one figure for every Unix, with how it was found,
+// in os/posix/worker_stack.cpp.
 
 #include <cstddef>
 
