@@ -34,9 +34,10 @@ x86_64_feature_words read_feature_words() noexcept {
 
 bool cpu_has_avx2() noexcept { return x86_64_features_of(read_feature_words()).avx2; }
 
-#if !defined(__APPLE__)
-// macOS turns a thread's AVX-512 state on at its first use, so XCR0 shows it
-// only afterwards: there, os/macos/cpu_features.cpp asks the system instead.
+#if !defined(PI_AVX512_FROM_SYSTEM)
+// Where XCR0 shows the AVX-512 state before its first use; elsewhere the
+// system's piece answers instead (os/sources.cmake defines
+// PI_AVX512_FROM_SYSTEM there).
 bool cpu_has_avx512f_and_dq() noexcept { return x86_64_features_of(read_feature_words()).avx512f_and_dq; }
 #endif
 

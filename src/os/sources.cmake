@@ -27,8 +27,11 @@ if(pi_system STREQUAL "linux")
   set(pi_os_wide_vector_flags)
 elseif(pi_system STREQUAL "macos")
   # cpu_features: 64-bit ARM's, and x86-64's AVX-512, which only the system
-  # can tell.
+  # can tell: macOS turns a thread's AVX-512 state on at its first use, so
+  # XCR0 shows it only afterwards, and the shared cpu_features.cpp leaves
+  # that question to this piece.
   set(pi_os_pieces ${pi_posix_pieces} macos/cpu_features macos/main_thread macos/random posix/worker_stack)
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/cpu_features.cpp PROPERTIES COMPILE_DEFINITIONS PI_AVX512_FROM_SYSTEM)
   set(pi_os_libraries)
   set(pi_os_wide_vector_flags)
 elseif(pi_system STREQUAL "windows")
