@@ -1,6 +1,7 @@
 #pragma once
 // The operating system's cryptographic random source. One implementation
 // per operating system: os/linux/random.cpp (getrandom(2)),
+// os/macos/random.cpp (getentropy(2), in parts of at most 256 bytes),
 // os/windows/random.cpp (BCryptGenRandom, the system's preferred generator).
 
 #include <cstddef>
