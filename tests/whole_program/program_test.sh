@@ -27,9 +27,16 @@ read -r -a launcher <<<"${PI_LAUNCHER:-}"
 # WHAT names (empty where the system has no row of that name).
 disk_full='' reader_gone='' seeding_refused='' spawn_refused='' file_too_large=''
 while read -r system what _ code text; do
-    if [ "$system" = "${PI_SYSTEM:-linux}" ]; then
+    [ "$system" = "${PI_SYSTEM:-linux}" ] || continue
+    case $what in
+    disk_full | reader_gone | seeding_refused | spawn_refused | file_too_large)
         printf -v "$what" '%s \\(os error %s\\)' "$text" "$code"
-    fi
+        ;;
+    *)
+        echo "tests/whole_program/error_texts.txt: no case reads the text of $what"
+        exit 2
+        ;;
+    esac
 done < <(grep -v -E '^(#|$)' "$(dirname "${BASH_SOURCE[0]}")/error_texts.txt")
 if [ -z "$disk_full" ]; then
     echo "tests/whole_program/error_texts.txt: no error texts for ${PI_SYSTEM:-linux}"
