@@ -5,12 +5,15 @@
 # still holds what was installed, the project's own folder among their
 # folders once it is empty, then the record. A file whose content changed
 # since (its SHA-256 is not the recorded one), or that is no longer a plain
-# file, is the user's now: it stays, its record goes, and it is named. A
+# file, is the user's now: it stays, its record goes, and it is named. So
+# does a file, or the project's folder, that an installed package owns, as
+# `dpkg-query -S` says where there is one (a package installed into /usr
+# over an install there holds the same files): its package removes it. A
 # recorded path outside the recorded prefix, which no install of this
-# project writes, is left alone and reported, and its record stays. Either
-# makes the removal fail, once every record has been gone through.
-
+# project writes, is left alone and reported, and its record stays. Any of
+# these makes the removal fail, once every record has been gone through.
 cmake_minimum_required(VERSION 3.25)
+find_program(pi_dpkg_query dpkg-query NO_CACHE)
 
 # pi_install(<prefix>), the first line of a record: the prefix its files are under.
 function(pi_install prefix)
@@ -21,8 +24,8 @@ function(pi_install prefix)
 endfunction()
 
 # pi_installed_file(<path> <sha256>): one file the install wrote, removed
-# unless it is outside the prefix or changed, which it adds to `outside` or
-# `kept`, one indented line each.
+# unless it is outside the prefix, changed, or a package's, which it adds to
+# `outside`, `kept` or `packaged`, one indented line each.
 function(pi_installed_file path sha256)
   if(NOT DEFINED prefix_slash)
     message(FATAL_ERROR "The record ${record} names a file before its prefix: not a record of this project's")
@@ -48,6 +51,11 @@ function(pi_installed_file path sha256)
     return()
   endif()
   if(EXISTS "${path}")
+    owned("${path}")
+    if(NOT owned STREQUAL "")
+      keep_owned("${path}")
+      return()
+    endif()
     message(STATUS "Removing: ${path}")
     file(REMOVE "${path}")
   endif()
@@ -55,8 +63,59 @@ function(pi_installed_file path sha256)
   cmake_path(GET folder FILENAME name)
   if(name STREQUAL "montecarlo-pi")
     remove_if_empty("${folder}")
+    set(packaged "${packaged}" PARENT_SCOPE)  # as remove_if_empty left it
   endif()
 endfunction()
+
+# owned(<path>): sets `owned` to why an installed package keeps the path,
+# as dpkg-query -S says, asked of the path as installed and of its real path
+# (a prefix reached through a symbolic link: `/`, whose bin is /usr/bin on a
+# merged /usr): "owned by an installed package (<name>, <name>)", or that
+# dpkg-query could not tell; to "" where none owns it, or where there is no
+# dpkg.
+function(owned path)
+  set(owned "")
+  if(pi_dpkg_query)
+    dpkg_owners("${path}")
+    file(REAL_PATH "${path}" real)
+    if(owned STREQUAL "" AND NOT real STREQUAL path)
+      dpkg_owners("${real}")
+    endif()
+  endif()
+  set(owned "${owned}" PARENT_SCOPE)
+endfunction()
+
+# dpkg_owners(<path>): `owned`, as above, for the one path.
+function(dpkg_owners path)
+  # dpkg-query takes a pattern, in which \ escapes * ? [ and itself.
+  string(REGEX REPLACE "([][*?\\])" "\\\\\\1" pattern "${path}")
+  execute_process(COMMAND "${pi_dpkg_query}" -S "${pattern}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE found ERROR_VARIABLE error)
+  if(status EQUAL 0)
+    # "<name>, <name>: <path>", after any "diversion by <name> ...: <path>" lines.
+    set(first "diversion by ")
+    while(first MATCHES "^diversion by ")
+      string(FIND "${found}" "\n" end)
+      string(SUBSTRING "${found}" 0 ${end} first)
+      math(EXPR end "${end} + 1")
+      string(SUBSTRING "${found}" ${end} -1 found)
+    endwhile()
+    string(FIND "${first}" ": " end)
+    string(SUBSTRING "${first}" 0 ${end} names)
+    set(owned "owned by an installed package (${names})" PARENT_SCOPE)
+  elseif(NOT status EQUAL 1)  # 1: no package owns it
+    string(STRIP "${error}" error)
+    set(owned "dpkg-query -S could not tell whether a package owns it (${status}: ${error})" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# keep_owned(<path>): names the path, which `owned` says a package keeps,
+# and adds it to `packaged`, in the caller's scope and in its caller's.
+macro(keep_owned path)
+  message(STATUS "Kept, ${owned}: ${path}")
+  set(packaged "${packaged}\n  ${path} (${owned})")
+  set(packaged "${packaged}" PARENT_SCOPE)
+endmacro()
 
 # The path as a glob that matches it alone, whatever it holds.
 function(glob_of out path)
@@ -64,13 +123,24 @@ function(glob_of out path)
   set(${out} "${pattern}" PARENT_SCOPE)
 endfunction()
 
+# remove_if_empty(<folder>): removes the folder once it is empty, unless a
+# package owns it: then `packaged` names it, once.
 function(remove_if_empty folder)
   glob_of(pattern "${folder}")
   file(GLOB left LIST_DIRECTORIES true "${pattern}/*" "${pattern}/.*")
-  if(left STREQUAL "" AND IS_DIRECTORY "${folder}")  # compared: as a condition, a path ending in -NOTFOUND is false
-    message(STATUS "Removing: ${folder}/")
-    file(REMOVE_RECURSE "${folder}")  # empty
+  if(NOT left STREQUAL "" OR NOT IS_DIRECTORY "${folder}")  # compared: as a condition, a path ending in -NOTFOUND is false
+    return()
   endif()
+  owned("${folder}")
+  if(NOT owned STREQUAL "")
+    string(FIND "${packaged}" "\n  ${folder}/ (" named)
+    if(named EQUAL -1)
+      keep_owned("${folder}/")
+    endif()
+    return()
+  endif()
+  message(STATUS "Removing: ${folder}/")
+  file(REMOVE_RECURSE "${folder}")  # empty
 endfunction()
 
 glob_of(pattern "${RECORDS}")
@@ -82,6 +152,7 @@ if(records STREQUAL "")
   return()
 endif()
 set(kept "")
+set(packaged "")
 set(outside "")
 foreach(record IN LISTS records)
   set(outside_before "${outside}")
@@ -97,4 +168,9 @@ endif()
 if(NOT kept STREQUAL "")
   message(SEND_ERROR "Not removed whole: these files changed since the install and stay, the rest is removed "
                      "(remove them by hand if they are not your own):${kept}")
+endif()
+if(NOT packaged STREQUAL "")
+  message(SEND_ERROR "Not removed whole: these stay, being an installed package's too (or dpkg-query could not "
+                     "tell), the rest is removed; removing that package (apt-get remove <name>) removes "
+                     "them:${packaged}")
 endif()
