@@ -24,8 +24,8 @@ function(pi_install prefix)
 endfunction()
 
 # pi_installed_file(<path> <sha256>): one file the install wrote, removed
-# unless it is outside the prefix, changed, or a package's, which it adds to
-# `outside`, `kept` or `packaged`, one indented line each.
+# unless it is outside the prefix, which it adds to `outside`, or changed or
+# a package's, which it adds to `kept`, one indented line each.
 function(pi_installed_file path sha256)
   if(NOT DEFINED prefix_slash)
     message(FATAL_ERROR "The record ${record} names a file before its prefix: not a record of this project's")
@@ -54,6 +54,7 @@ function(pi_installed_file path sha256)
     owned("${path}")
     if(NOT owned STREQUAL "")
       keep_owned("${path}")
+      set(kept "${kept}" PARENT_SCOPE)
       return()
     endif()
     message(STATUS "Removing: ${path}")
@@ -63,16 +64,16 @@ function(pi_installed_file path sha256)
   cmake_path(GET folder FILENAME name)
   if(name STREQUAL "montecarlo-pi")
     remove_if_empty("${folder}")
-    set(packaged "${packaged}" PARENT_SCOPE)  # as remove_if_empty left it
+    set(kept "${kept}" PARENT_SCOPE)  # as remove_if_empty left it
   endif()
 endfunction()
 
 # owned(<path>): sets `owned` to why an installed package keeps the path,
 # as dpkg-query -S says, asked of the path as installed and of its real path
 # (a prefix reached through a symbolic link: `/`, whose bin is /usr/bin on a
-# merged /usr): "owned by an installed package (<name>, <name>)", or that
-# dpkg-query could not tell; to "" where none owns it, or where there is no
-# dpkg.
+# merged /usr): "owned by the installed package <name>" (or packages,
+# "<name>, <name>"), or that dpkg-query could not tell; to "" where none owns
+# it, or where there is no dpkg.
 function(owned path)
   set(owned "")
   if(pi_dpkg_query)
@@ -102,7 +103,11 @@ function(dpkg_owners path)
     endwhile()
     string(FIND "${first}" ": " end)
     string(SUBSTRING "${first}" 0 ${end} names)
-    set(owned "owned by an installed package (${names})" PARENT_SCOPE)
+    set(package "package")
+    if(names MATCHES ", ")
+      set(package "packages")
+    endif()
+    set(owned "owned by the installed ${package} ${names}" PARENT_SCOPE)
   elseif(NOT status EQUAL 1)  # 1: no package owns it
     string(STRIP "${error}" error)
     set(owned "dpkg-query -S could not tell whether a package owns it (${status}: ${error})" PARENT_SCOPE)
@@ -110,11 +115,10 @@ function(dpkg_owners path)
 endfunction()
 
 # keep_owned(<path>): names the path, which `owned` says a package keeps,
-# and adds it to `packaged`, in the caller's scope and in its caller's.
+# and adds it to `kept`.
 macro(keep_owned path)
   message(STATUS "Kept, ${owned}: ${path}")
-  set(packaged "${packaged}\n  ${path} (${owned})")
-  set(packaged "${packaged}" PARENT_SCOPE)
+  set(kept "${kept}\n  ${path} (${owned})")
 endmacro()
 
 # The path as a glob that matches it alone, whatever it holds.
@@ -124,7 +128,7 @@ function(glob_of out path)
 endfunction()
 
 # remove_if_empty(<folder>): removes the folder once it is empty, unless a
-# package owns it: then `packaged` names it, once.
+# package owns it: then `kept` names it, once.
 function(remove_if_empty folder)
   glob_of(pattern "${folder}")
   file(GLOB left LIST_DIRECTORIES true "${pattern}/*" "${pattern}/.*")
@@ -133,9 +137,10 @@ function(remove_if_empty folder)
   endif()
   owned("${folder}")
   if(NOT owned STREQUAL "")
-    string(FIND "${packaged}" "\n  ${folder}/ (" named)
+    string(FIND "${kept}" "\n  ${folder}/ (" named)
     if(named EQUAL -1)
       keep_owned("${folder}/")
+      set(kept "${kept}" PARENT_SCOPE)
     endif()
     return()
   endif()
@@ -152,7 +157,6 @@ if(records STREQUAL "")
   return()
 endif()
 set(kept "")
-set(packaged "")
 set(outside "")
 foreach(record IN LISTS records)
   set(outside_before "${outside}")
@@ -166,11 +170,7 @@ if(NOT outside STREQUAL "")
   message(SEND_ERROR "Left alone, being outside the prefix recorded with them:${outside}")
 endif()
 if(NOT kept STREQUAL "")
-  message(SEND_ERROR "Not removed whole: these files changed since the install and stay, the rest is removed "
-                     "(remove them by hand if they are not your own):${kept}")
-endif()
-if(NOT packaged STREQUAL "")
-  message(SEND_ERROR "Not removed whole: these stay, being an installed package's too (or dpkg-query could not "
-                     "tell), the rest is removed; removing that package (apt-get remove <name>) removes "
-                     "them:${packaged}")
+  message(SEND_ERROR "Not removed whole: these stay, the rest is removed:${kept}\n"
+                     "A file changed since the install is yours now: remove it by hand if it is not your own. "
+                     "An installed package's goes with its package (apt-get remove <name>).")
 endif()
