@@ -177,8 +177,13 @@ add_dependencies(montecarlo-pi compressed_docs)
 install(FILES ${PROJECT_BINARY_DIR}/montecarlo-pi.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES LICENSE README.md packaging/copyright ${PROJECT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The rest is the Debian package's, which a Mac has no use for.
-if(pi_system STREQUAL "macos")
+# The rest is the Debian package's, made of a build by Debian's own
+# compilers: this machine's, or a Debian cross compiler's
+# (cmake/debian-cross.cmake, which sets PI_CROSS_TRIPLE). A Mac has no use
+# for it, and no other cross build makes one: a Zig tree's command
+# (cmake/zig.cmake) is linked with musl, not with the libraries of any
+# Debian architecture, so `cpack` finds nothing to make there, as on a Mac.
+if(pi_system STREQUAL "macos" OR (CMAKE_CROSSCOMPILING AND NOT PI_CROSS_TRIPLE))
   return()
 endif()
 
@@ -204,6 +209,26 @@ set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # Depends from dpkg-shlibdeps
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # name_version_architecture.deb, the architecture from dpkg
+# The Debian architecture of a GNU triple, as Debian itself maps one
+# (aarch64-linux-gnu is arm64, arm-linux-gnueabihf armhf, i686-linux-gnu
+# i386): dpkg-architecture's, from dpkg-dev, forced (-f) so that a
+# DEB_HOST_ARCH in the environment does not answer for the triple.
+function(pi_debian_architecture out triple)
+  find_program(PI_DPKG_ARCHITECTURE dpkg-architecture)
+  if(NOT PI_DPKG_ARCHITECTURE)
+    message(FATAL_ERROR "packaging: dpkg-architecture is missing (apt-get install dpkg-dev): it names the "
+                        "Debian architecture of this cross build's package, for the triple ${triple}")
+  endif()
+  execute_process(
+    COMMAND ${PI_DPKG_ARCHITECTURE} -f -t ${triple} -qDEB_HOST_ARCH
+    RESULT_VARIABLE status OUTPUT_VARIABLE architecture ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT status EQUAL 0 OR NOT architecture MATCHES "^[a-z0-9][a-z0-9-]*$")
+    message(FATAL_ERROR "packaging: `dpkg-architecture -t ${triple} -qDEB_HOST_ARCH` names no Debian "
+                        "architecture (exit ${status}): ${architecture}${error}")
+  endif()
+  set(${out} ${architecture} PARENT_SCOPE)
+endfunction()
+
 # A cross build's package is for the target's architecture, not dpkg's, and
 # dpkg-shlibdeps finds the target's libraries, and the packages that own
 # them, where multiarch puts them (/usr/lib/aarch64-linux-gnu for arm64, from
@@ -211,25 +236,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # name_version_architecture.deb, the ar
 # Depends field is then the target's own packages (libc6, not the cross
 # compiler's libc6-arm64-cross). cpack-cross.cmake sets it for cpack.
 if(CMAKE_CROSSCOMPILING)
-  set(pi_debian_architectures aarch64:arm64 arm64:arm64 x86_64:amd64 riscv64:riscv64 s390x:s390x i686:i386 armhf:armhf)
-  # 32-bit ARM is two Debian architectures, told apart by the float ABI: the
-  # hard-float one's libraries are in arm-linux-gnueabihf, which CMake reads
-  # from the compiler.
-  set(pi_debian_processor ${CMAKE_SYSTEM_PROCESSOR})
-  if(pi_debian_processor STREQUAL "arm" AND CMAKE_LIBRARY_ARCHITECTURE STREQUAL "arm-linux-gnueabihf")
-    set(pi_debian_processor armhf)
-  endif()
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "")
-  foreach(pair IN LISTS pi_debian_architectures)
-    string(REPLACE ":" ";" pair ${pair})
-    list(GET pair 0 processor)
-    if(processor STREQUAL pi_debian_processor)
-      list(GET pair 1 CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-    endif()
-  endforeach()
-  if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-    message(FATAL_ERROR "packaging: no Debian architecture known for the processor ${CMAKE_SYSTEM_PROCESSOR}")
-  endif()
+  pi_debian_architecture(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${PI_CROSS_TRIPLE})
   file(CONFIGURE OUTPUT cpack-cross.cmake @ONLY CONTENT [[
 # Made by packaging/package.cmake: read by cpack before each generator.
 include(@CPACK_PROJECT_CONFIG_FILE@)
