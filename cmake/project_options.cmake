@@ -4,7 +4,7 @@
 # project, GoogleTest in a cross build, links none of it: its warnings are
 # not the project's to fix, and it is no part of the command.
 #
-#   - warnings: -Wall -Wextra -Wpedantic;
+#   - warnings: pi_warning_flags, below;
 #   - -ffp-contract=off: every square and every sum of the sampling is
 #     rounded on its own, whatever the compiler's default; no -ffast-math;
 #   - -ffile-prefix-map: source paths relative to the project root;
@@ -12,6 +12,10 @@
 #   - on Windows, what the PE header says and the static link; on macOS, no
 #     debugging stabs in an optimised build, and on its arm64 frame pointers;
 #   - the sanitizers that PI_SANITIZE names, in the sanitizer presets.
+
+# The project's warnings: every project target's, and the test helpers'
+# that are built apart, with the build machine's compiler.
+set(pi_warning_flags -Wall -Wextra -Wpedantic)
 
 add_library(pi_project_options INTERFACE)
 
@@ -24,7 +28,7 @@ if(DEFINED ENV{CI})
 endif()
 
 target_compile_options(pi_project_options INTERFACE
-  -Wall -Wextra -Wpedantic
+  ${pi_warning_flags}
   -ffp-contract=off
   # Failure reports, and debugging information, name source files relative
   # to the project root: where the sources were built leaves no trace in the
