@@ -275,6 +275,7 @@ PYTHON
 known-answer)  # the point count's use, the seeding of every lane stepped, the sum and the line
     skip_without_python
     read -r path lanes < <("${launcher[@]}" "$PI_PATH_IN_USE")
+    lanes=${lanes%$'\r'}  # a Windows program's line ends in CR LF
     echo "the sampling path in use: ${path:-none} of ${lanes:-no} lanes"
     expected=$(python3 "$(dirname "$0")/known_answer.py" "$PI_SHORT_POINTS" "${lanes:-0}")
     run_random_fixed
