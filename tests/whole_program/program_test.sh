@@ -69,8 +69,8 @@ if [ -n "${PI_THREADS_REFUSER:-}" ] && [ "$(id -u)" -ne 0 ] && [[ $case_name == 
     exit 77
 fi
 case ${PI_LAUNCHER_KIND:-}/$case_name in
-qemu-user/full | loader/full)
-    echo "skipped: a full run through this cross build's launcher ($PI_LAUNCHER) takes tens of minutes of 2 cores;" \
+qemu-user/full)
+    echo "skipped: a full run under qemu-user ($PI_LAUNCHER) takes tens of minutes of 2 cores;" \
         "the short builds' cases run the same objects, and this machine's own build makes the full run"
     exit 77
     ;;
