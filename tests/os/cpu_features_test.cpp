@@ -42,7 +42,7 @@ TEST(CpuFeatures, AgreeWithTheCompilerRuntimesCpuModel) {
 // kernel's "model name" gives it; empty where the CPU has none.
 std::string brand_string() {
     unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid_max(0x80000000, nullptr) < 0x80000004) return {};
+    if (static_cast<unsigned int>(__get_cpuid_max(0x80000000, nullptr)) < 0x80000004) return {};
     char text[49] = {};
     for (unsigned int leaf = 0; leaf < 3; ++leaf) {
         __cpuid(0x80000002 + leaf, eax, ebx, ecx, edx);
