@@ -4,7 +4,7 @@
 # project, GoogleTest in a cross build, links none of it: its warnings are
 # not the project's to fix, and it is no part of the command.
 #
-#   - warnings: -Wall -Wextra -Wpedantic, errors where the configure sets
+#   - warnings: pi_warning_flags, below, errors where the configure sets
 #     CMake's own CMAKE_COMPILE_WARNING_AS_ERROR (CMakePresets.json's presets
 #     do; so does .ci/run for the README's tree), which every target takes
 #     but GoogleTest built from source (tests/CMakeLists.txt);
@@ -16,10 +16,14 @@
 #     debugging stabs in an optimised build, and on its arm64 frame pointers;
 #   - the sanitizers that PI_SANITIZE names, in the sanitizer presets.
 
+# The project's warnings: every project target's, and the test helpers'
+# that are built apart, with the build machine's compiler.
+set(pi_warning_flags -Wall -Wextra -Wpedantic)
+
 add_library(pi_project_options INTERFACE)
 
 target_compile_options(pi_project_options INTERFACE
-  -Wall -Wextra -Wpedantic
+  ${pi_warning_flags}
   -ffp-contract=off
   # Failure reports, and debugging information, name source files relative
   # to the project root: where the sources were built leaves no trace in the

@@ -14,10 +14,10 @@ using hit_count = std::uint64_t;
 
 inline constexpr std::uint64_t worker_count = 16;
 #ifdef PI_TEST_POINTS_PER_WORKER
-// The short test build (montecarlo-pi-short, tests/CMakeLists.txt): the same
-// program over a few points, for the whole-program cases that need its line
-// and not a full run. Only main.cpp reads this header's count, and only that
-// build defines the macro; the command never sees it.
+// The short test builds (montecarlo-pi-short and montecarlo-pi-fixed,
+// tests/CMakeLists.txt): the same program over a few points, for the cases
+// that need its line and not a full run. Only main.cpp reads this header's
+// count, and only those builds define the macro; the command never sees it.
 inline constexpr std::uint64_t points_per_worker = PI_TEST_POINTS_PER_WORKER;
 #else
 inline constexpr std::uint64_t points_per_worker = 9'999'999'999;

@@ -17,6 +17,7 @@
 #   pi_os_libraries          the system libraries they call into
 #   pi_os_wide_vector_flags  what code built for vectors wider than 16 bytes
 #                            needs on this system
+#   pi_os_random_piece       the piece of the random source (os/random.hpp)
 # posix/worker_stack comes after the system's own pieces: the objects' order
 # is the link's, which lays out the command.
 set(pi_posix_pieces posix/memory posix/streams posix/thread)
@@ -42,6 +43,12 @@ elseif(pi_system STREQUAL "windows")
   # assembled as its unaligned form, which is as fast on aligned data and
   # cannot fault on a stack slot that is only 16-byte aligned.
   set(pi_os_wide_vector_flags -Wa,-muse-unaligned-vector-move)
+endif()
+# Each system's random source is its piece <system>/random, the one that a
+# test build takes out for a source of fixed words (tests/CMakeLists.txt).
+set(pi_os_random_piece ${pi_system}/random)
+if(NOT pi_os_random_piece IN_LIST pi_os_pieces)
+  message(FATAL_ERROR "src/os/sources.cmake: ${pi_system}'s pieces have no random source ${pi_os_random_piece}")
 endif()
 set(pi_os_sources ${CMAKE_CURRENT_LIST_DIR}/cpu_features.cpp)
 foreach(piece IN LISTS pi_os_pieces)

@@ -1,8 +1,9 @@
-// A random source that gives fixed words, for the short test build's known
-// answer (the case known-answer, tests/whole_program/cases.txt): on Linux,
-// getrandom(2), preloaded into the program (LD_PRELOAD); on Windows, a
-// stand-in bcrypt.dll's BCryptGenRandom, put beside the program and loaded
-// instead of the system's (under Wine: WINEDLLOVERRIDES=bcrypt=n).
+// A random source that gives fixed words, for the known answer (the case
+// known-answer, tests/whole_program/cases.txt): on Linux, the platform
+// layer's own (os/random.hpp), linked into a test build of the short program
+// in place of the system's piece (tests/CMakeLists.txt); on Windows, a
+// stand-in bcrypt.dll's BCryptGenRandom, put beside the short build and
+// loaded instead of the system's (under Wine: WINEDLLOVERRIDES=bcrypt=n).
 //
 // Each call takes the next words of splitmix64 started at 1, as many as it
 // asks for bytes, each in the machine's own byte order: so sixteen workers
@@ -12,7 +13,7 @@
 // apart from it.
 
 #if !defined(_WIN32)
-#include <sys/types.h>
+#include "os/random.hpp"
 #endif
 
 #include <atomic>
@@ -51,9 +52,12 @@ extern "C" __declspec(dllexport) long __stdcall BCryptGenRandom(void*, unsigned 
     return 0;  // STATUS_SUCCESS
 }
 #else
-// getrandom(2)'s signature, as glibc declares it.
-extern "C" ssize_t getrandom(void* buffer, std::size_t size, unsigned int) {
-    fill(buffer, size);
-    return static_cast<ssize_t>(size);
+namespace pi {
+
+int fill_from_os_random(std::span<std::byte> bytes) noexcept {
+    fill(bytes.data(), bytes.size());
+    return 0;
 }
+
+}  // namespace pi
 #endif

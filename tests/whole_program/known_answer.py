@@ -2,23 +2,23 @@
 """The line that the short test build prints when its random source gives
 fixed words, computed apart from the program's code:
 
-    known_answer.py POINTS_PER_WORKER
+    known_answer.py POINTS_PER_WORKER LANES
 
 The source (tests/whole_program/fixed_random.cpp) hands out the words of
 splitmix64 started at 1, each call the next ones, so the sixteen workers
 are seeded with the stream's first sixteen blocks of 64 words, in whatever
 order they ask. A block seeds a worker's 32 lanes as the generator holds
 them, the first words of all lanes before the second: lane j is words j
-and 32 + j. The worker's sampling path steps its first l lanes one point
-each a round, POINTS_PER_WORKER // l rounds, and lane 0 goes on with its
-own stream for the points left over; l is 32 on a CPU with AVX-512 F and
-DQ, 12 on one with AVX2, and 8 on every other (SSE2, NEON). Each point, its
+and 32 + j. The worker's sampling path steps its first l = LANES lanes one
+point each a round, POINTS_PER_WORKER // l rounds, and lane 0 goes on with
+its own stream for the points left over. Which path the build takes on the
+CPU that runs it, and so l, the build says itself
+(tests/whole_program/path_in_use.cpp). Each point, its
 draws and its hit are those of tests/sampling/generator_reference.py, and
 the line is 4 * hits / (16 * POINTS_PER_WORKER), as the shortest decimal
 text that reads back as the same double.
 """
 import os
-import platform
 import sys
 
 # The test run leaves nothing in the source tree, not even a compiled module.
@@ -28,22 +28,6 @@ from generator_reference import draw, hit, splitmix64, step  # noqa: E402
 
 WORKERS = 16
 LANES = 32
-
-
-def lanes_stepped():
-    """The lanes that a round of this CPU's widest sampling path steps."""
-    flags = set()
-    if platform.machine() in ("x86_64", "AMD64"):
-        with open("/proc/cpuinfo") as cpuinfo:
-            for line in cpuinfo:
-                if line.startswith("flags"):
-                    flags = set(line.split(":", 1)[1].split())
-                    break
-    if {"avx512f", "avx512dq"} <= flags:
-        return 32
-    if "avx2" in flags:
-        return 12
-    return 8
 
 
 def hits_of_lane(seed, points):
@@ -57,8 +41,9 @@ def hits_of_lane(seed, points):
 
 
 def main():
-    points = int(sys.argv[1])
-    stepped = lanes_stepped()
+    points, stepped = int(sys.argv[1]), int(sys.argv[2])
+    if not 1 <= stepped <= LANES:
+        sys.exit(f"known_answer.py: {stepped} lanes, not 1 to {LANES}")
     rounds, rest = divmod(points, stepped)
     words = splitmix64(1)
     hits = 0

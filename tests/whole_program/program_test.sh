@@ -2,20 +2,28 @@
 # Runs the built program as a user would, one case of tests/whole_program/cases.txt
 # a call:
 #   program_test.sh CASE PI REFUSE [STAND_IN_BCRYPT]
-# PI is the build that the case names: the shipped command, or the short
-# test build for the cases of the final write.
-# REFUSE is the refusing helper (tests/whole_program/refuse.cpp), or "none" where it cannot
-# be built. STAND_IN_BCRYPT, for the Windows build, is the bcrypt.dll whose
-# random source fails (tests/whole_program/refusing_bcrypt.cpp).
+# PI is the build that the case names: the shipped command, the short test
+# build for the cases of the final write, or for the known answer the build
+# whose random source gives fixed words (on Windows the short build, beside
+# the stand-in bcrypt.dll that gives them).
+# REFUSE is the refusing helper (tests/whole_program/refuse.cpp), or "none"
+# where it cannot serve (PI_REFUSE_MISSING says why). STAND_IN_BCRYPT, for
+# the Windows build, is the bcrypt.dll whose random source fails
+# (tests/whole_program/refusing_bcrypt.cpp).
 #
 # PI_LAUNCHER, when set, is the command that runs PI (split at spaces: wine
-# for the Windows build), PI_SYSTEM (linux when unset, macos or windows)
-# names the system whose error texts and codes are expected,
-# and PI_COMPILER (CMake's compiler id, GNU when unset) names the compiler.
-# PI_SHORT_POINTS is the short test build's count of points a worker, and
-# PI_FIXED_RANDOM the random source that gives fixed words
-# (tests/whole_program/fixed_random.cpp, "none" where the build takes none):
-# a library to preload on Linux, a stand-in bcrypt.dll on Windows.
+# for the Windows build, a cross build's emulator), and PI_LAUNCHER_KIND
+# says what it is: qemu-user, or loader (the target's own dynamic loader,
+# run natively). PI_THREADS_REFUSER, when set, refuses the program new
+# threads in place of REFUSE (tests/whole_program/refuse_by_limit.sh).
+# PI_SYSTEM (linux when unset, macos or windows) names the system whose
+# error texts and codes are expected, and PI_COMPILER (CMake's compiler id,
+# GNU when unset) names the compiler. PI_SHORT_POINTS is the short test
+# build's count of points a worker, PI_PATH_IN_USE the test program that
+# names the sampling path this CPU takes and its lanes
+# (tests/whole_program/path_in_use.cpp), and PI_FIXED_RANDOM, on Windows,
+# the stand-in bcrypt.dll that gives fixed words
+# (tests/whole_program/fixed_random.cpp).
 # Exit status 77: the case was skipped.
 set -u
 # shellcheck source=tools/common.sh
@@ -45,10 +53,28 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-if [ "$refuse" = none ] && [[ $case_name == *-refused* || $case_name == stdout-stalled || $case_name == quoted-positions ]]; then
-    echo "skipped: this build has no refusing helper (it needs seccomp on x86-64 or 64-bit ARM)"
+threads_refuser=${PI_THREADS_REFUSER:-$refuse}
+if { [ "$refuse" = none ] && [[ $case_name == random-refused* || $case_name == stdout-stalled || $case_name == quoted-positions ]]; } ||
+    { [ "$threads_refuser" = none ] && [[ $case_name == threads-refused* ]]; }; then
+    echo "skipped: this build has no refusing helper: ${PI_REFUSE_MISSING:-it needs seccomp on x86-64 or 64-bit ARM}"
     exit 77
 fi
+if [ -n "${PI_THREADS_REFUSER:-}" ] && [ "$(id -u)" -ne 0 ] && [[ $case_name == threads-refused* || $case_name == quoted-positions ]]; then
+    echo "skipped: threads are refused here by a limit on nobody's processes, which only root may run as"
+    exit 77
+fi
+case ${PI_LAUNCHER_KIND:-}/$case_name in
+qemu-user/full)
+    echo "skipped: a full run under qemu-user ($PI_LAUNCHER) takes tens of minutes of 2 cores;" \
+        "the short builds' cases run the same objects, and this machine's own build makes the full run"
+    exit 77
+    ;;
+qemu-user/limits | loader/limits)
+    echo "skipped: the limits would hold what the launcher ($PI_LAUNCHER) starts, and the case" \
+        "starts the command itself and counts its threads as this machine's own program"
+    exit 77
+    ;;
+esac
 
 # The program's stdout goes to descriptor 3 and its stderr to 4, which a
 # case may point elsewhere before it runs the program.
@@ -86,13 +112,13 @@ run_random_refused() {
     fi
 }
 
-# Runs the program with its random source giving fixed words: preloaded on
-# Linux, a stand-in bcrypt.dll on Windows.
+# Runs the program with its random source giving fixed words: on Windows,
+# beside the stand-in bcrypt.dll; elsewhere the build links it in.
 run_random_fixed() {
     if [ "${PI_SYSTEM:-linux}" = windows ]; then
         run_beside_bcrypt "$PI_FIXED_RANDOM" "$pi"
     else
-        run env "LD_PRELOAD=$PI_FIXED_RANDOM"
+        run
     fi
 }
 
@@ -180,7 +206,7 @@ limits)  # the workers' stacks are the program's own size, whatever the shell's 
     ;;
 stdout-nonblocking)
     skip_without_python
-    PI="$pi" python3 - "$work/err" <<'PYTHON' || failures=$((failures + 1))
+    PI="$pi" python3 - "$work/err" "${launcher[@]}" <<'PYTHON' || failures=$((failures + 1))
 # stdout is a pipe left non-blocking and full, drained only once the workers
 # are done: the line waits for room and follows what filled the pipe.
 import math, os, re, subprocess, sys, time
@@ -193,19 +219,31 @@ try:
 except BlockingIOError:
     pass
 with open(sys.argv[1], "wb") as err:
-    program = subprocess.Popen([os.environ["PI"]], stdout=write_end, stderr=err)
+    program = subprocess.Popen(sys.argv[2:] + [os.environ["PI"]], stdout=write_end, stderr=err)
 os.close(write_end)
-def threads():
+def running():
+    """Whether a thread of the process runs, as a worker's sampling does;
+    a launcher's own threads (qemu-user's) wait, as the main thread does."""
     try:
-        with open(f"/proc/{program.pid}/status") as status:
-            return next(int(line.split()[1]) for line in status if line.startswith("Threads:"))
-    except (OSError, StopIteration):
-        return 0
-# Half a second for the workers to start, then until they have all handed
-# over and ended: the line, if not yet gone, then waits for room.
+        states = []
+        for task in os.listdir(f"/proc/{program.pid}/task"):
+            with open(f"/proc/{program.pid}/task/{task}/stat") as stat:
+                states.append(stat.read().rsplit(")", 1)[1].split()[0])
+        return "R" in states
+    except OSError:
+        return False
+# Half a second for the workers to start, then until none has run for a
+# while: they have all handed over and ended, and the line, if not yet gone,
+# waits for room.
 start = time.monotonic()
-while program.poll() is None and (time.monotonic() - start < 0.5 or threads() > 1):
-    time.sleep(0.05)
+quiet_since = None
+while program.poll() is None and (time.monotonic() - start < 0.5 or quiet_since is None
+                                  or time.monotonic() - quiet_since < 0.3):
+    if running():
+        quiet_since = None
+    elif quiet_since is None:
+        quiet_since = time.monotonic()
+    time.sleep(0.02)
 time.sleep(0.2)
 waiting = program.poll() is None  # still there when the reader comes
 got = b""
@@ -231,11 +269,10 @@ PYTHON
     ;;
 known-answer)  # the point count's use, the seeding of every lane stepped, the sum and the line
     skip_without_python
-    if [ "${PI_FIXED_RANDOM:-none}" = none ]; then
-        echo "skipped: this build is linked statically, and takes no preloaded random source"
-        exit 77
-    fi
-    expected=$(python3 "$(dirname "$0")/known_answer.py" "$PI_SHORT_POINTS")
+    read -r path lanes < <("${launcher[@]}" "$PI_PATH_IN_USE")
+    lanes=${lanes%$'\r'}  # a Windows program's line ends in CR LF
+    echo "the sampling path in use: ${path:-none} of ${lanes:-no} lanes"
+    expected=$(python3 "$(dirname "$0")/known_answer.py" "$PI_SHORT_POINTS" "${lanes:-0}")
     run_random_fixed
     expect "exit status 0, not $status" test "$status" -eq 0
     expect "nothing on stderr" test ! -s "$work/err"
@@ -265,7 +302,7 @@ random-refused)
     expect "nothing but whole reports, two lines each" test $(($(lines_of_stderr) % 2)) -eq 0
     ;;
 threads-refused)
-    run "$refuse" threads
+    run "$threads_refuser" threads
     expect "exit status 101, not $status" test "$status" -eq 101
     expect "nothing on stdout" test ! -s "$work/out"
     expect "exactly the spawn's report" test "$(lines_of_stderr)" -eq 2
@@ -285,7 +322,7 @@ quoted-positions)  # every report's first line that the docs, the manual page or
     fi
     run "$refuse" random
     cp "$work/err" "$work/reports"
-    run "$refuse" threads
+    run "$threads_refuser" threads
     cat "$work/err" >>"$work/reports"
     top=$(dirname "$0")/../..
     quoted=$(grep -rhoE "thread '[^']+' failed at src/[^ ]+:[0-9]+:[0-9]+:" \
@@ -298,7 +335,7 @@ quoted-positions)  # every report's first line that the docs, the manual page or
 threads-refused-stderr-gone)
     open_pipe_without_reader
     exec 4>&9
-    run "$refuse" threads
+    run "$threads_refuser" threads
     expect "exit status 101, not $status" test "$status" -eq 101
     expect "nothing on stdout" test ! -s "$work/out"
     ;;
