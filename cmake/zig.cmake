@@ -78,6 +78,13 @@ set(CMAKE_RANLIB ${PI_ZIG_DIR}/bin/ranlib CACHE FILEPATH "")
 # the build type asks for it (-g, which comes after this).
 set(CMAKE_C_FLAGS_INIT -g0)
 set(CMAKE_CXX_FLAGS_INIT -g0)
+# Zig's driver takes -O3 as its ReleaseFast, which it hands on to Clang as
+# -O2: the Release build's -O3 reaches Clang by -Xclang. At -O2 neither
+# Zig's Clang 16 nor Clang 14 unrolls a sampling round's vectors, which then
+# go through the stack, and the avx512 and avx2 paths lose 10 to 15 %
+# (docs/performance.md, "Zig's builds").
+set(CMAKE_C_FLAGS_RELEASE_INIT "-Xclang -O3")
+set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Xclang -O3")
 # Nothing of this machine's libraries or headers is the target's.
 set(CMAKE_FIND_ROOT_PATH ${PI_ZIG_DIR}/zig/lib)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
