@@ -81,7 +81,7 @@ set(CMAKE_CXX_FLAGS_INIT -g0)
 # Zig's driver takes -O3 as its ReleaseFast, which it hands on to Clang as
 # -O2: the Release build's -O3 reaches Clang by -Xclang. At -O2 neither
 # Zig's Clang 16 nor Clang 14 unrolls a sampling round's vectors, which then
-# go through the stack, and the avx512 and avx2 paths lose 10 to 15 %
+# go through the stack, and the avx512 and avx2 paths take 10 to 16 % longer
 # (docs/performance.md, "Zig's builds").
 set(CMAKE_C_FLAGS_RELEASE_INIT "-Xclang -O3")
 set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Xclang -O3")
