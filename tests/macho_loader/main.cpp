@@ -1,0 +1,120 @@
+// macho-loader: runs a macOS command-line program of this machine's CPU on
+// Linux, for the tests of the macOS builds.
+//
+//     macho-loader [--blocks-8-past-16] PROGRAM [ARGUMENT...]
+//
+// It maps PROGRAM (image.hpp), applies its rebases and binds, each import
+// bound to a stand-in for libSystem's (fixups.hpp, stand_ins.hpp), runs its
+// thread-local variables with each thread's block from malloc as dyld
+// places it, or with --blocks-8-past-16 always 8 bytes past a 16-byte
+// boundary (thread_locals.hpp), and calls its LC_MAIN entry with the
+// arguments from PROGRAM on and the environment. The program's main
+// returns its exit status, which the loader exits with, as libSystem's
+// start does; a program the loader cannot load, or a call it cannot make as
+// macOS would, ends the run with status 125 and a line on stderr that says
+// why.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "fixups.hpp"
+#include "image.hpp"
+#include "mach_o.hpp"
+#include "stand_ins.hpp"
+#include "thread_locals.hpp"
+
+extern char** environ;
+
+namespace {
+
+constexpr int load_failed = 125;
+constexpr std::uint32_t lc_build_version = 0x32;
+
+using entry_point = int (*)(int, char**, char**, char**);
+
+struct loaded {
+    macho::image program;
+    entry_point entry;
+};
+
+// The program's one library must be libSystem, whose imports the loader
+// stands in for.
+void check_libraries(const macho::image& program) {
+    for (const macho::load_command* command : program.commands()) {
+        const std::uint32_t kind = command->command;
+        if (kind != macho::lc_load_dylib && kind != macho::lc_load_weak_dylib && kind != macho::lc_reexport_dylib &&
+            kind != macho::lc_load_upward_dylib)
+            continue;
+        macho::dylib_command dylib;
+        std::memcpy(&dylib, command, sizeof dylib);
+        const auto* name = reinterpret_cast<const char*>(command) + dylib.name_offset;
+        if (dylib.name_offset >= command->size || strnlen(name, command->size - dylib.name_offset) == command->size - dylib.name_offset)
+            throw macho::load_error("a library command without a name");
+        if (std::strcmp(name, "/usr/lib/libSystem.B.dylib") != 0)
+            throw macho::load_error(std::string("the program links ") + name + ", which the loader does not stand in for");
+    }
+}
+
+macho::program_facts facts_of(const macho::image& program) {
+    macho::program_facts facts{.minimum_macos = 0};
+    for (const macho::load_command* command : program.commands()) {
+        if (command->command != lc_build_version) continue;
+        std::uint32_t fields[4];  // command, size, platform, minos
+        std::memcpy(fields, command, sizeof fields);
+        facts.minimum_macos = fields[3];
+    }
+    return facts;
+}
+
+entry_point entry_of(const macho::image& program) {
+    std::uint64_t text = 0;
+    bool found_text = false;
+    for (const macho::segment& seg : program.segments()) {
+        if (seg.name == "__TEXT") {
+            text = seg.vm_address;
+            found_text = true;
+        }
+    }
+    for (const macho::load_command* command : program.commands()) {
+        if (command->command != macho::lc_main) continue;
+        if (!found_text) throw macho::load_error("no __TEXT segment for LC_MAIN's entry");
+        macho::entry_point_command main_command;
+        std::memcpy(&main_command, command, sizeof main_command);
+        return reinterpret_cast<entry_point>(program.at(text + main_command.entry_offset));
+    }
+    throw macho::load_error("no LC_MAIN");
+}
+
+loaded load(const char* path, macho::block_placement placement) {
+    macho::image program(path);
+    check_libraries(program);
+    macho::apply_fixups(program, macho::stand_in_for);
+    macho::install_thread_locals(program, placement);
+    macho::set_program_facts(facts_of(program));
+    const entry_point entry = entry_of(program);
+    program.protect();
+    return {std::move(program), entry};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int first = 1;
+    auto placement = macho::block_placement::from_malloc;
+    if (first < argc && std::strcmp(argv[first], "--blocks-8-past-16") == 0) {
+        placement = macho::block_placement::eight_past_sixteen;
+        ++first;
+    }
+    if (first >= argc) {
+        std::fprintf(stderr, "usage: macho-loader [--blocks-8-past-16] PROGRAM [ARGUMENT...]\n");
+        return 2;
+    }
+    try {
+        const loaded run = load(argv[first], placement);
+        char* apple[] = {nullptr};
+        std::exit(run.entry(argc - first, argv + first, environ, apple));
+    } catch (const macho::load_error& error) {
+        std::fprintf(stderr, "macho-loader: %s: %s\n", argv[first], error.what());
+        return load_failed;
+    }
+}

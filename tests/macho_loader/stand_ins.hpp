@@ -1,0 +1,46 @@
+#pragma once
+// libSystem as the program sees it: each import the loader knows, bound to a
+// stand-in that does here what macOS's does. The stand-ins are glibc's own
+// functions where the two systems' ABIs agree, and translations where they
+// differ: the layout of pthread's objects and their initialisers, flag and
+// name numbers, errno numbers (through the program's own errno, ___error),
+// and on 64-bit ARM the variadic calls, whose arguments Apple's ABI passes
+// on the stack. What a stand-in cannot do as macOS does ends the run with
+// status 125 and a line that says what, never a wrong answer.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace macho {
+
+struct stand_in {
+    std::string_view name;  // as the program imports it, with Mach-O's leading underscore
+    const void* address;
+};
+
+// The import's stand-in; an import the loader does not know is a
+// load_error that names it.
+const void* stand_in_for(std::string_view name);
+
+// Facts about the program that stand-ins answer with, set before it runs.
+struct program_facts {
+    std::uint32_t minimum_macos;  // LC_BUILD_VERSION's minos, xxxx.yy.zz in nibbles
+};
+void set_program_facts(program_facts facts) noexcept;
+
+namespace detail {
+// Ends the run: a call that the loader cannot make as macOS would.
+[[noreturn]] void cannot(const char* what) noexcept;
+// The program's errno (macOS's numbers), per thread.
+int* macos_errno() noexcept;
+// Sets the program's errno from glibc's, where the call set one (glibc's
+// errno cleared before it).
+void pass_errno() noexcept;
+// The stand-ins of pthread (stand_ins_threads.cpp) and of the rest
+// (stand_ins_system.cpp).
+std::span<const stand_in> thread_stand_ins() noexcept;
+std::span<const stand_in> system_stand_ins() noexcept;
+}  // namespace detail
+
+}  // namespace macho

@@ -1,0 +1,97 @@
+#include "thread_locals.hpp"
+
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+// The thunk, and what it reads: this thread's block, null until the
+// thread's first access, which calls macho_make_thread_block() to make it.
+extern "C" {
+void* macho_tlv_thunk(macho::tlv_descriptor*);
+[[gnu::tls_model("initial-exec")]] thread_local std::byte* macho_thread_block = nullptr;
+std::byte* macho_make_thread_block() noexcept;
+#if defined(__x86_64__)
+// The bytes that xsave stores of the state this system has turned on.
+std::uint32_t macho_xsave_size = 0;
+#endif
+}
+
+namespace macho {
+namespace {
+
+struct thread_template {
+    std::vector<std::byte> bytes;
+    block_placement placement = block_placement::from_malloc;
+};
+
+// Set once by install_thread_locals(), before the program runs; read only.
+thread_template the_template;
+
+struct free_block {
+    void operator()(std::byte* raw) const noexcept { std::free(raw); }
+};
+thread_local std::unique_ptr<std::byte, free_block> owned_block;
+
+}  // namespace
+
+void install_thread_locals(const image& program, block_placement placement) {
+    std::uint64_t start = UINT64_MAX, end = 0;
+    for (const section_64& section : program.sections()) {
+        const std::uint32_t type = section.flags & section_type_mask;
+        if (type == s_thread_local_init_function_pointers && section.size != 0)
+            throw load_error("thread-local initialiser functions, which the loader does not call");
+        if (type != s_thread_local_regular && type != s_thread_local_zerofill) continue;
+        start = std::min(start, section.address);
+        end = std::max(end, section.address + section.size);
+    }
+    if (start < end) {
+        // Zero-fill sections were zeroed at mapping.
+        const std::byte* bytes = program.at(start, end - start);
+        the_template.bytes.assign(bytes, bytes + (end - start));
+    }
+    the_template.placement = placement;
+#if defined(__x86_64__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid_count(0xd, 0, &eax, &ebx, &ecx, &edx) == 0 || ebx < 576)
+        throw load_error("this CPU gives no size for xsave");
+    macho_xsave_size = ebx;
+#endif
+
+    for (const section_64& section : program.sections()) {
+        if ((section.flags & section_type_mask) != s_thread_local_variables) continue;
+        if (section.size % sizeof(tlv_descriptor) != 0) throw load_error("__thread_vars is not whole descriptors");
+        auto* descriptor = reinterpret_cast<tlv_descriptor*>(program.at(section.address, section.size));
+        for (std::size_t i = 0; i < section.size / sizeof(tlv_descriptor); ++i) {
+            if (descriptor[i].offset >= std::max<std::size_t>(the_template.bytes.size(), 1))
+                throw load_error("a thread-local variable past the end of the template");
+            descriptor[i].thunk = macho_tlv_thunk;
+        }
+    }
+}
+
+}  // namespace macho
+
+std::byte* macho_make_thread_block() noexcept {
+    using macho::the_template;
+    const std::size_t size = std::max<std::size_t>(the_template.bytes.size(), 1);
+    const bool shifted = the_template.placement == macho::block_placement::eight_past_sixteen;
+    // 24 more bytes: room to step to the next 16-byte boundary, then 8 past it.
+    auto* raw = static_cast<std::byte*>(std::malloc(shifted ? size + 24 : size));
+    if (raw == nullptr) std::abort();  // dyld too ends the process here
+    macho::owned_block.reset(raw);
+    std::byte* block = raw;
+    if (shifted) {
+        const auto address = reinterpret_cast<std::uintptr_t>(raw);
+        block = raw + ((address + 15) / 16 * 16 + 8 - address);
+    }
+    std::memcpy(block, the_template.bytes.data(), the_template.bytes.size());
+    macho_thread_block = block;
+    return block;
+}
