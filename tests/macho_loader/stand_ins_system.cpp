@@ -210,7 +210,8 @@ const rune_locale default_rune_locale = [] {
 // --- calls that cannot be made here
 [[noreturn]] void stack_chk_fail() { cannot("the program's stack guard was overwritten (__stack_chk_fail)"); }
 [[noreturn]] void raise_exception() {
-    cannot("the program threw an exception: unwinding is macOS's unwinder's, which the loader has not");
+    // tests/whole_program/program_test.sh knows this line.
+    cannot("a throw, which only macOS's unwinder carries to its catch");
 }
 [[noreturn]] void unwinding() { cannot("an unwinder call outside a throw"); }
 [[noreturn]] void tlv_bootstrap() { cannot("a thread-local variable's descriptor that the loader did not fill in"); }

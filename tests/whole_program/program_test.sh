@@ -13,8 +13,10 @@
 #
 # PI_LAUNCHER, when set, is the command that runs PI (split at spaces: wine
 # for the Windows build, a cross build's emulator), and PI_LAUNCHER_KIND
-# says what it is: qemu-user, or loader (the target's own dynamic loader,
-# run natively). PI_THREADS_REFUSER, when set, refuses the program new
+# says what it is: qemu-user, loader (the target's own dynamic loader,
+# run natively), or for the macOS builds mach-o (the tests' Mach-O loader,
+# run natively) or mach-o-under-qemu (the loader of another CPU's Linux, run
+# under qemu-user). PI_THREADS_REFUSER, when set, refuses the program new
 # threads in place of REFUSE (tests/whole_program/refuse_by_limit.sh).
 # PI_SYSTEM (linux when unset, macos or windows) names the system whose
 # error texts and codes are expected, and PI_COMPILER (CMake's compiler id,
@@ -64,7 +66,7 @@ if [ -n "${PI_THREADS_REFUSER:-}" ] && [ "$(id -u)" -ne 0 ] && [[ $case_name == 
     exit 77
 fi
 case ${PI_LAUNCHER_KIND:-}/$case_name in
-qemu-user/full)
+qemu-user/full | mach-o-under-qemu/full)
     echo "skipped: a full run under qemu-user ($PI_LAUNCHER) takes tens of minutes of 2 cores;" \
         "the short builds' cases run the same objects, and this machine's own build makes the full run"
     exit 77
@@ -82,6 +84,26 @@ exec 3>"$work/out" 4>"$work/err"
 run() {  # run [PREFIX...]: the program, with its exit status in $status
     "$@" "${launcher[@]}" "$pi" >&3 2>&4 3>&- 4>&- 8>&- 9>&-
     status=$?
+    take_loaders_throw
+}
+
+# A failure report ends in a throw to the top of its thread, which on macOS
+# libSystem's unwinder carries out; the Mach-O loader (PI_LAUNCHER_KIND
+# mach-o) has none, and ends the run there, status 125, with this line on
+# stderr (tests/macho_loader/stand_ins_system.cpp). The line is taken off
+# stderr and the status becomes "thrown": the case checks the report and
+# what was written before the throw, and then reports itself skipped for the
+# rest.
+take_loaders_throw() {
+    if [[ ${PI_LAUNCHER_KIND:-} == mach-o* ]] && [ "$status" -eq 125 ] &&
+        tail -n 1 "$work/err" | grep -q -x "macho-loader: cannot run as macOS would: a throw, which only macOS's unwinder carries to its catch"; then
+        sed -i '$d' "$work/err"
+        status=thrown
+    fi
+}
+
+expect_status() {  # expect_status CODE: the run's exit status is CODE, unless it ended at a throw
+    [ "$status" = thrown ] || expect "exit status $1, not $status" test "$status" -eq "$1"
 }
 
 # Opens descriptor 9 on a pipe whose reader has gone: a FIFO opened for
@@ -150,7 +172,7 @@ full)
     run
     end=$(date +%s.%N)
     echo "full run: $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }') s on $(nproc) cores, printed $(cat "$work/out")"
-    expect "exit status 0, not $status" test "$status" -eq 0
+    expect_status 0
     expect "nothing on stderr" test ! -s "$work/err"
     expect "exactly one line" test "$(wc -l <"$work/out")" -eq 1
     expect "a plain decimal number" grep -q -x -E '[0-9]+(\.[0-9]+)?' "$work/out"
@@ -159,13 +181,13 @@ full)
 stdout-closed)
     "${launcher[@]}" "$pi" >&- 2>&4 3>&- 4>&-
     status=$?
-    expect "exit status 0, not $status" test "$status" -eq 0
+    expect_status 0
     expect "nothing on stderr" test ! -s "$work/err"
     ;;
 stdout-full)
     exec 3>/dev/full
     run
-    expect "exit status 101, not $status" test "$status" -eq 101
+    expect_status 101
     expect "exactly the write's report" test "$(lines_of_stderr)" -eq 2
     expect "the write's report" report_at main 'src/output_line\.cpp' "failed printing to stdout: $disk_full"
     ;;
@@ -173,7 +195,7 @@ reader-gone)
     open_pipe_without_reader
     exec 3>&9
     run
-    expect "exit status 101, not $status" test "$status" -eq 101
+    expect_status 101
     expect "exactly the write's report" test "$(lines_of_stderr)" -eq 2
     expect "the write's report" report_at main 'src/output_line\.cpp' "failed printing to stdout: $reader_gone"
     ;;
@@ -182,14 +204,15 @@ file-size-limit)  # bash counts the limit in blocks of 1024 bytes
     bash -c 'ulimit -f 1 && out=$1 err=$2 && shift 2 && exec "$@" >>"$out" 2>"$err"' - "$work/out" "$work/err" \
         "${launcher[@]}" "$pi"
     status=$?
-    expect "exit status 101, not $status" test "$status" -eq 101
+    take_loaders_throw
+    expect_status 101
     expect "exactly the write's report" test "$(lines_of_stderr)" -eq 2
     expect "the write's report" report_at main 'src/output_line\.cpp' "failed printing to stdout: $file_too_large"
     expect "the line's first 4 bytes after the 1020" test "$(tail -c +1021 "$work/out" | grep -c -x -E '3\.[0-9]{2}')" -eq 1
     ;;
 stdout-stalled)
     run "$refuse" stdout-stalled
-    expect "exit status 101, not $status" test "$status" -eq 101
+    expect_status 101
     expect "exactly the write's report" test "$(lines_of_stderr)" -eq 2
     expect "the write's report" report_at main 'src/output_line\.cpp' \
         'failed printing to stdout: the system took 0 of [0-9]+ bytes and then none, without an error'
@@ -274,7 +297,7 @@ known-answer)  # the point count's use, the seeding of every lane stepped, the s
     echo "the sampling path in use: ${path:-none} of ${lanes:-no} lanes"
     expected=$(python3 "$(dirname "$0")/known_answer.py" "$PI_SHORT_POINTS" "${lanes:-0}")
     run_random_fixed
-    expect "exit status 0, not $status" test "$status" -eq 0
+    expect_status 0
     expect "nothing on stderr" test ! -s "$work/err"
     expect "the line that known_answer.py computes, $expected, not $(head -c 100 "$work/out")" \
         test "$(cat "$work/out")" = "$expected"
@@ -293,7 +316,7 @@ runs-differ)  # a seed that did not come from the system would give one line eve
     ;;
 random-refused)
     run_random_refused
-    expect "exit status 101, not $status" test "$status" -eq 101
+    expect_status 101
     expect "nothing on stdout" test ! -s "$work/out"
     expect "a worker's seeding report" report_at '<unnamed>' 'src/sampling/thread_generator\.cpp' \
         "thread-local random generator failed to initialise: $seeding_refused"
@@ -303,7 +326,7 @@ random-refused)
     ;;
 threads-refused)
     run "$threads_refuser" threads
-    expect "exit status 101, not $status" test "$status" -eq 101
+    expect_status 101
     expect "nothing on stdout" test ! -s "$work/out"
     expect "exactly the spawn's report" test "$(lines_of_stderr)" -eq 2
     expect "the spawn's report" report_at main 'src/detached_thread\.hpp' "failed to spawn thread: $spawn_refused"
@@ -312,7 +335,7 @@ random-refused-stderr-gone)
     open_pipe_without_reader
     exec 4>&9
     run_random_refused
-    expect "exit status 101, not $status" test "$status" -eq 101
+    expect_status 101
     expect "nothing on stdout" test ! -s "$work/out"
     ;;
 quoted-positions)  # every report's first line that the docs, the manual page or a comment quote
@@ -336,7 +359,7 @@ threads-refused-stderr-gone)
     open_pipe_without_reader
     exec 4>&9
     run "$threads_refuser" threads
-    expect "exit status 101, not $status" test "$status" -eq 101
+    expect_status 101
     expect "nothing on stdout" test ! -s "$work/out"
     ;;
 *)
@@ -349,4 +372,9 @@ if ! sum_up "$case_name"; then
     echo "--- stdout"; head -c 4000 "$work/out" 2>/dev/null
     echo "--- stderr"; head -c 4000 "$work/err" 2>/dev/null
     exit 1
+fi
+if [ "${status:-}" = thrown ]; then
+    echo "skipped: the report and what the program wrote before it checked; the rest follows a throw," \
+        "which macOS's unwinder carries out and the Mach-O loader cannot"
+    exit 77
 fi
