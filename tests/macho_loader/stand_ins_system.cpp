@@ -253,6 +253,20 @@ int swprintf_stand_in(wchar_t* buffer, std::size_t size, const wchar_t* format) 
     detail::pass_errno();
     return result;
 }
+int fprintf_stand_in(FILE* stream, const char* format) {
+    va_list arguments = from_apple(__builtin_dwarf_cfa());
+    errno = 0;
+    const int result = std::vfprintf(stream, format, arguments);
+    detail::pass_errno();
+    return result;
+}
+int printf_stand_in(const char* format) {
+    va_list arguments = from_apple(__builtin_dwarf_cfa());
+    errno = 0;
+    const int result = std::vprintf(format, arguments);
+    detail::pass_errno();
+    return result;
+}
 int vfprintf_stand_in(FILE* stream, const char* format, void* slots) {
     va_list arguments = from_apple(slots);
     errno = 0;
@@ -330,6 +344,8 @@ const stand_in stand_ins[] = {
     {"dyld_stub_binder", reinterpret_cast<const void*>(&stub_binder)},
 #if defined(__x86_64__)
     {"___bzero", reinterpret_cast<const void*>(&bzero_stand_in)},
+    {"_fprintf", reinterpret_cast<const void*>(&std::fprintf)},
+    {"_printf", reinterpret_cast<const void*>(&std::printf)},
     {"_select$1050", pass<&select>},
     {"_snprintf", reinterpret_cast<const void*>(&std::snprintf)},
     {"_strtold", pass<&std::strtold>},
@@ -338,6 +354,8 @@ const stand_in stand_ins[] = {
     {"_wcstold", pass<&std::wcstold>},
 #elif defined(__aarch64__)
     {"_bzero", reinterpret_cast<const void*>(&bzero_stand_in)},
+    {"_fprintf", reinterpret_cast<const void*>(&fprintf_stand_in)},
+    {"_printf", reinterpret_cast<const void*>(&printf_stand_in)},
     {"_select", pass<&select>},
     {"_snprintf", reinterpret_cast<const void*>(&snprintf_stand_in)},
     {"_strtold", reinterpret_cast<const void*>(&strtold_stand_in)},
