@@ -52,7 +52,8 @@ int macos_error_text(int error, char* buffer, std::size_t size) noexcept {
     for (const recorded_text& row : recorded)
         if (row.macos_number == error) text = row.text;
     if (text.empty()) {
-        if (const std::optional<int> linux_number = from_macos_errno(error); linux_number && strerrordesc_np(*linux_number)) {
+        if (const std::optional<int> linux_number = from_macos_errno(error);
+            linux_number && strerrordesc_np(*linux_number)) {
             text = strerrordesc_np(*linux_number);
         } else {
             std::snprintf(unknown, sizeof unknown, "Unknown error: %d", error);

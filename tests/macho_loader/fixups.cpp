@@ -84,33 +84,41 @@ void rebase(const image& program, std::span<const std::byte> bytes) {
         const std::uint8_t op = stream.byte();
         const std::uint8_t immediate = op & immediate_mask;
         switch (op & opcode_mask) {
-        case rebase_done: return;
-        case rebase_set_type_imm:
-            if (immediate != rebase_type_pointer) throw load_error("a rebase of a type other than a pointer");
-            break;
-        case rebase_set_segment_and_offset_uleb: address = segment_address(program, immediate, stream.uleb()); break;
-        case rebase_add_address_uleb: address += stream.uleb(); break;
-        case rebase_add_address_imm_scaled: address += immediate * sizeof(std::uint64_t); break;
-        case rebase_do_rebase_imm_times:
-            for (unsigned i = 0; i < immediate; ++i) rebase_here();
-            break;
-        case rebase_do_rebase_uleb_times:
-            for (std::uint64_t i = stream.uleb(); i > 0; --i) rebase_here();
-            break;
-        case rebase_do_rebase_add_address_uleb:
-            rebase_here();
-            address += stream.uleb();
-            break;
-        case rebase_do_rebase_uleb_times_skipping_uleb: {
-            const std::uint64_t count = stream.uleb();
-            const std::uint64_t skip = stream.uleb();
-            for (std::uint64_t i = 0; i < count; ++i) {
+            case rebase_done:
+                return;
+            case rebase_set_type_imm:
+                if (immediate != rebase_type_pointer) throw load_error("a rebase of a type other than a pointer");
+                break;
+            case rebase_set_segment_and_offset_uleb:
+                address = segment_address(program, immediate, stream.uleb());
+                break;
+            case rebase_add_address_uleb:
+                address += stream.uleb();
+                break;
+            case rebase_add_address_imm_scaled:
+                address += immediate * sizeof(std::uint64_t);
+                break;
+            case rebase_do_rebase_imm_times:
+                for (unsigned i = 0; i < immediate; ++i) rebase_here();
+                break;
+            case rebase_do_rebase_uleb_times:
+                for (std::uint64_t i = stream.uleb(); i > 0; --i) rebase_here();
+                break;
+            case rebase_do_rebase_add_address_uleb:
                 rebase_here();
-                address += skip;
+                address += stream.uleb();
+                break;
+            case rebase_do_rebase_uleb_times_skipping_uleb: {
+                const std::uint64_t count = stream.uleb();
+                const std::uint64_t skip = stream.uleb();
+                for (std::uint64_t i = 0; i < count; ++i) {
+                    rebase_here();
+                    address += skip;
+                }
+                break;
             }
-            break;
-        }
-        default: throw load_error("a rebase opcode the loader does not know");
+            default:
+                throw load_error("a rebase opcode the loader does not know");
         }
     }
 }
@@ -131,45 +139,56 @@ void bind(const image& program, std::span<const std::byte> bytes, resolver resol
         const std::uint8_t op = stream.byte();
         const std::uint8_t immediate = op & immediate_mask;
         switch (op & opcode_mask) {
-        case bind_done:
-            if (!lazy) return;
-            break;
-        case bind_set_dylib_ordinal_imm:
-        case bind_set_dylib_special_imm:
-            // One library, libSystem, is linked (checked at load); a special
-            // ordinal (the program itself, a flat or weak lookup) resolves
-            // the same way here.
-            break;
-        case bind_set_dylib_ordinal_uleb: stream.uleb(); break;
-        case bind_set_symbol_trailing_flags_imm:
-            name = stream.name();
-            target = resolve(name);
-            break;
-        case bind_set_type_imm:
-            if (immediate != bind_type_pointer) throw load_error("a bind of a type other than a pointer");
-            break;
-        case bind_set_addend_sleb: addend = stream.sleb(); break;
-        case bind_set_segment_and_offset_uleb: address = segment_address(program, immediate, stream.uleb()); break;
-        case bind_add_address_uleb: address += stream.uleb(); break;
-        case bind_do_bind: bind_here(); break;
-        case bind_do_bind_add_address_uleb:
-            bind_here();
-            address += stream.uleb();
-            break;
-        case bind_do_bind_add_address_imm_scaled:
-            bind_here();
-            address += immediate * sizeof(std::uint64_t);
-            break;
-        case bind_do_bind_uleb_times_skipping_uleb: {
-            const std::uint64_t count = stream.uleb();
-            const std::uint64_t skip = stream.uleb();
-            for (std::uint64_t i = 0; i < count; ++i) {
+            case bind_done:
+                if (!lazy) return;
+                break;
+            case bind_set_dylib_ordinal_imm:
+            case bind_set_dylib_special_imm:
+                // One library, libSystem, is linked (checked at load); a special
+                // ordinal (the program itself, a flat or weak lookup) resolves
+                // the same way here.
+                break;
+            case bind_set_dylib_ordinal_uleb:
+                stream.uleb();
+                break;
+            case bind_set_symbol_trailing_flags_imm:
+                name = stream.name();
+                target = resolve(name);
+                break;
+            case bind_set_type_imm:
+                if (immediate != bind_type_pointer) throw load_error("a bind of a type other than a pointer");
+                break;
+            case bind_set_addend_sleb:
+                addend = stream.sleb();
+                break;
+            case bind_set_segment_and_offset_uleb:
+                address = segment_address(program, immediate, stream.uleb());
+                break;
+            case bind_add_address_uleb:
+                address += stream.uleb();
+                break;
+            case bind_do_bind:
                 bind_here();
-                address += skip;
+                break;
+            case bind_do_bind_add_address_uleb:
+                bind_here();
+                address += stream.uleb();
+                break;
+            case bind_do_bind_add_address_imm_scaled:
+                bind_here();
+                address += immediate * sizeof(std::uint64_t);
+                break;
+            case bind_do_bind_uleb_times_skipping_uleb: {
+                const std::uint64_t count = stream.uleb();
+                const std::uint64_t skip = stream.uleb();
+                for (std::uint64_t i = 0; i < count; ++i) {
+                    bind_here();
+                    address += skip;
+                }
+                break;
             }
-            break;
-        }
-        default: throw load_error("a bind opcode the loader does not know");
+            default:
+                throw load_error("a bind opcode the loader does not know");
         }
     }
 }
@@ -179,7 +198,8 @@ void bind(const image& program, std::span<const std::byte> bytes, resolver resol
 void apply_fixups(const image& program, resolver resolve) {
     bool found = false;
     for (const load_command* command : program.commands()) {
-        if (command->command == lc_dyld_chained_fixups) throw load_error("chained fixups, which the loader does not apply");
+        if (command->command == lc_dyld_chained_fixups)
+            throw load_error("chained fixups, which the loader does not apply");
         if (command->command != lc_dyld_info && command->command != lc_dyld_info_only) continue;
         dyld_info_command info;
         std::memcpy(&info, command, sizeof info);

@@ -83,9 +83,10 @@ image::image(const char* path) : file_(read_file(path)) {
 
     for (const load_command* command : commands_) {
         if (command->command != lc_segment_64) continue;
-        const auto seg = read_at<segment_command_64>(
-            std::span(reinterpret_cast<const std::byte*>(command), command->size));
-        if (seg.vm_size == 0 || std::string_view(seg.name, strnlen(seg.name, sizeof seg.name)) == "__PAGEZERO") continue;
+        const auto seg =
+            read_at<segment_command_64>(std::span(reinterpret_cast<const std::byte*>(command), command->size));
+        if (seg.vm_size == 0 || std::string_view(seg.name, strnlen(seg.name, sizeof seg.name)) == "__PAGEZERO")
+            continue;
         const auto bytes = file_bytes(seg.file_offset, seg.file_size);
         std::memcpy(at(seg.vm_address, seg.vm_size), bytes.data(), bytes.size());
     }
@@ -93,7 +94,8 @@ image::image(const char* path) : file_(read_file(path)) {
     // bytes may cover them.
     for (const section_64& section : sections_) {
         const std::uint32_t type = section.flags & section_type_mask;
-        if (type == s_zerofill || type == s_thread_local_zerofill) std::memset(at(section.address, section.size), 0, section.size);
+        if (type == s_zerofill || type == s_thread_local_zerofill)
+            std::memset(at(section.address, section.size), 0, section.size);
     }
 }
 
@@ -125,7 +127,8 @@ std::byte* image::at(std::uint64_t vm_address, std::size_t size) const {
 
 void image::protect() const {
     for (const segment& seg : segments_) {
-        if (mprotect(at(seg.vm_address, seg.vm_size), seg.vm_size, seg.protection & (PROT_READ | PROT_WRITE | PROT_EXEC)) != 0)
+        if (mprotect(at(seg.vm_address, seg.vm_size), seg.vm_size,
+                     seg.protection & (PROT_READ | PROT_WRITE | PROT_EXEC)) != 0)
             throw load_error("cannot protect segment " + seg.name);
     }
 }

@@ -48,10 +48,12 @@ void check_libraries(const macho::image& program) {
         macho::dylib_command dylib;
         std::memcpy(&dylib, command, sizeof dylib);
         const auto* name = reinterpret_cast<const char*>(command) + dylib.name_offset;
-        if (dylib.name_offset >= command->size || strnlen(name, command->size - dylib.name_offset) == command->size - dylib.name_offset)
+        if (dylib.name_offset >= command->size ||
+            strnlen(name, command->size - dylib.name_offset) == command->size - dylib.name_offset)
             throw macho::load_error("a library command without a name");
         if (std::strcmp(name, "/usr/lib/libSystem.B.dylib") != 0)
-            throw macho::load_error(std::string("the program links ") + name + ", which the loader does not stand in for");
+            throw macho::load_error(std::string("the program links ") + name +
+                                    ", which the loader does not stand in for");
     }
 }
 

@@ -84,7 +84,8 @@ int sigaction_stand_in(int signal_number, const macos_sigaction* action, macos_s
         return -1;
     }
     if (old != nullptr) {
-        if (glibc_old.sa_handler != SIG_DFL && glibc_old.sa_handler != SIG_IGN) cannot("sigaction: a handler of glibc's");
+        if (glibc_old.sa_handler != SIG_DFL && glibc_old.sa_handler != SIG_IGN)
+            cannot("sigaction: a handler of glibc's");
         *old = {glibc_old.sa_handler, 0, 0};
     }
     return 0;
@@ -93,15 +94,20 @@ int sigaction_stand_in(int signal_number, const macos_sigaction* action, macos_s
 // --- system facts
 long sysconf_stand_in(int name) {
     switch (name) {
-    case 29: return sysconf(_SC_PAGESIZE);
-    case 57: return sysconf(_SC_NPROCESSORS_CONF);
-    case 58: return sysconf(_SC_NPROCESSORS_ONLN);
-    default: cannot("sysconf with a name the loader does not translate");
+        case 29:
+            return sysconf(_SC_PAGESIZE);
+        case 57:
+            return sysconf(_SC_NPROCESSORS_CONF);
+        case 58:
+            return sysconf(_SC_NPROCESSORS_ONLN);
+        default:
+            cannot("sysconf with a name the loader does not translate");
     }
 }
 
 // The names the program asks, each an int, answered from this CPU.
-int sysctlbyname_stand_in(const char* name, void* old_value, std::size_t* old_size, const void* new_value, std::size_t) {
+int sysctlbyname_stand_in(const char* name, void* old_value, std::size_t* old_size, const void* new_value,
+                          std::size_t) {
     int value = 0;
     const std::string_view asked = name;
 #if defined(__x86_64__)
@@ -187,16 +193,16 @@ const rune_locale default_rune_locale = [] {
     for (int c = 0; c < 256; ++c) {
         std::uint32_t type = 0;
         if (c < 128) {
-            type |= std::isalpha(c) ? 0x100 : 0;  // _CTYPE_A
-            type |= std::iscntrl(c) ? 0x200 : 0;  // _CTYPE_C
-            type |= std::isdigit(c) ? 0x400 : 0;  // _CTYPE_D
-            type |= std::isgraph(c) ? 0x800 : 0;  // _CTYPE_G
-            type |= std::islower(c) ? 0x1000 : 0;  // _CTYPE_L
-            type |= std::ispunct(c) ? 0x2000 : 0;  // _CTYPE_P
-            type |= std::isspace(c) ? 0x4000 : 0;  // _CTYPE_S
-            type |= std::isupper(c) ? 0x8000 : 0;  // _CTYPE_U
-            type |= std::isxdigit(c) ? 0x10000 : 0;  // _CTYPE_X
-            type |= std::isblank(c) ? 0x20000 : 0;  // _CTYPE_B
+            type |= std::isalpha(c) ? 0x100 : 0;                 // _CTYPE_A
+            type |= std::iscntrl(c) ? 0x200 : 0;                 // _CTYPE_C
+            type |= std::isdigit(c) ? 0x400 : 0;                 // _CTYPE_D
+            type |= std::isgraph(c) ? 0x800 : 0;                 // _CTYPE_G
+            type |= std::islower(c) ? 0x1000 : 0;                // _CTYPE_L
+            type |= std::ispunct(c) ? 0x2000 : 0;                // _CTYPE_P
+            type |= std::isspace(c) ? 0x4000 : 0;                // _CTYPE_S
+            type |= std::isupper(c) ? 0x8000 : 0;                // _CTYPE_U
+            type |= std::isxdigit(c) ? 0x10000 : 0;              // _CTYPE_X
+            type |= std::isblank(c) ? 0x20000 : 0;               // _CTYPE_B
             type |= std::isprint(c) ? 0x40000 | 0x40000000 : 0;  // _CTYPE_R, one column wide
             if (std::isxdigit(c)) type |= std::isdigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
         }
@@ -315,7 +321,8 @@ const stand_in stand_ins[] = {
     {"_fwrite", pass<&std::fwrite>},
     {"_getentropy", pass<&getentropy>},
     {"_malloc", pass<&std::malloc>},
-    {"_memchr", reinterpret_cast<const void*>(static_cast<const void* (*)(const void*, int, std::size_t)>(&std::memchr))},
+    {"_memchr",
+     reinterpret_cast<const void*>(static_cast<const void* (*)(const void*, int, std::size_t)>(&std::memchr))},
     {"_nanosleep", pass<&nanosleep>},
     {"_realloc", pass<&std::realloc>},
     {"_sigaction", reinterpret_cast<const void*>(&sigaction_stand_in)},
@@ -338,7 +345,8 @@ const stand_in stand_ins[] = {
     {"_wcstoll", pass<&std::wcstoll>},
     {"_wcstoul", pass<&std::wcstoul>},
     {"_wcstoull", pass<&std::wcstoull>},
-    {"_wmemchr", reinterpret_cast<const void*>(static_cast<const wchar_t* (*)(const wchar_t*, wchar_t, std::size_t)>(&std::wmemchr))},
+    {"_wmemchr", reinterpret_cast<const void*>(
+                     static_cast<const wchar_t* (*)(const wchar_t*, wchar_t, std::size_t)>(&std::wmemchr))},
     {"_wmemcmp", reinterpret_cast<const void*>(&std::wmemcmp)},
     {"_write", pass<&write>},
     {"dyld_stub_binder", reinterpret_cast<const void*>(&stub_binder)},

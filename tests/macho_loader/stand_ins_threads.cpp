@@ -66,12 +66,15 @@ struct macos_attributes {
 pthread_mutex_t* glibc_mutex(void* mutex) {
     auto* m = static_cast<macos_mutex*>(mutex);
     switch (m->signature) {
-    case mutex_signature:
-    case initialised_mutex: return reinterpret_cast<pthread_mutex_t*>(m->opaque);
-    case errorcheck_mutex_signature:
-    case recursive_mutex_signature:
-    case firstfit_mutex_signature: cannot("a statically initialised mutex of a type other than the default");
-    default: cannot("a mutex that is not initialised");
+        case mutex_signature:
+        case initialised_mutex:
+            return reinterpret_cast<pthread_mutex_t*>(m->opaque);
+        case errorcheck_mutex_signature:
+        case recursive_mutex_signature:
+        case firstfit_mutex_signature:
+            cannot("a statically initialised mutex of a type other than the default");
+        default:
+            cannot("a mutex that is not initialised");
     }
 }
 
@@ -111,7 +114,8 @@ int create(void** thread, const macos_attributes* attr, void* (*start)(void*), v
     pthread_attr_init(&glibc);
     if (attr != nullptr) {
         if (attr->signature != attributes_mark) cannot("pthread_create with attributes that are not initialised");
-        pthread_attr_setdetachstate(&glibc, attr->detach_state == 2 ? PTHREAD_CREATE_DETACHED : PTHREAD_CREATE_JOINABLE);
+        pthread_attr_setdetachstate(&glibc,
+                                    attr->detach_state == 2 ? PTHREAD_CREATE_DETACHED : PTHREAD_CREATE_JOINABLE);
         // glibc's least stack is larger on 64-bit ARM (128 KiB) than macOS's.
         if (attr->stack_size != 0)
             pthread_attr_setstacksize(&glibc, std::max<std::size_t>(attr->stack_size, PTHREAD_STACK_MIN));

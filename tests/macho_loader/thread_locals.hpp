@@ -16,7 +16,7 @@
 namespace macho {
 
 enum class block_placement {
-    from_malloc,      // as dyld places a block
+    from_malloc,         // as dyld places a block
     eight_past_sixteen,  // 8 bytes past a 16-byte boundary, always
 };
 
