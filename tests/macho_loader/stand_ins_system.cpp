@@ -159,9 +159,11 @@ int check_fd_set_overflow(int descriptor, const void*, int unlimited) {
 // --- data
 FILE* macos_stdout = stdout;
 FILE* macos_stderr = stderr;
+// From the kernel's random bytes for this process, as macOS's comes from the
+// kernel's: not from getrandom, which a case may refuse the program.
 std::uintptr_t stack_guard = [] {
     std::uintptr_t guard = 0;
-    if (getrandom(&guard, sizeof guard, 0) != sizeof guard) std::abort();
+    std::memcpy(&guard, reinterpret_cast<const void*>(getauxval(AT_RANDOM)), sizeof guard);
     return guard;
 }();
 
