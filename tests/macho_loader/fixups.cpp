@@ -52,7 +52,8 @@ private:
 };
 
 // The linked address at `offset` into the segment that `index` numbers.
-std::uint64_t segment_address(const image& program, std::uint64_t index, std::uint64_t offset) {
+// `end` becomes the end of that segment, which no fixup of the run may pass.
+std::uint64_t segment_address(const image& program, std::uint64_t index, std::uint64_t offset, std::uint64_t& end) {
     // Segments are numbered as their commands stand, __PAGEZERO among them.
     std::uint64_t seen = 0;
     for (const load_command* command : program.commands()) {
@@ -61,23 +62,27 @@ std::uint64_t segment_address(const image& program, std::uint64_t index, std::ui
             segment_command_64 seg;
             std::memcpy(&seg, command, sizeof seg);
             if (offset >= seg.vm_size) throw load_error("a fixup past the end of its segment");
+            end = seg.vm_address + seg.vm_size;
             return seg.vm_address + offset;
         }
     }
     throw load_error("a fixup in a segment that does not exist");
 }
 
-void write_pointer(const image& program, std::uint64_t address, std::uint64_t value) {
-    std::memcpy(program.at(address, sizeof value), &value, sizeof value);
+std::byte* pointer_at(const image& program, std::uint64_t address, std::uint64_t end) {
+    if (address > end || end - address < sizeof(std::uint64_t)) throw load_error("a fixup past the end of its segment");
+    return program.at(address, sizeof(std::uint64_t));
 }
 
 void rebase(const image& program, std::span<const std::byte> bytes) {
     opcode_stream stream(bytes);
-    std::uint64_t address = 0;
+    std::uint64_t address = 0, end = 0;
     const auto rebase_here = [&] {
+        std::byte* at = pointer_at(program, address, end);
         std::uint64_t pointer;
-        std::memcpy(&pointer, program.at(address, sizeof pointer), sizeof pointer);
-        write_pointer(program, address, pointer + program.slide());
+        std::memcpy(&pointer, at, sizeof pointer);
+        pointer += program.slide();
+        std::memcpy(at, &pointer, sizeof pointer);
         address += sizeof pointer;
     };
     while (!stream.done()) {
@@ -90,7 +95,7 @@ void rebase(const image& program, std::span<const std::byte> bytes) {
                 if (immediate != rebase_type_pointer) throw load_error("a rebase of a type other than a pointer");
                 break;
             case rebase_set_segment_and_offset_uleb:
-                address = segment_address(program, immediate, stream.uleb());
+                address = segment_address(program, immediate, stream.uleb(), end);
                 break;
             case rebase_add_address_uleb:
                 address += stream.uleb();
@@ -126,14 +131,14 @@ void rebase(const image& program, std::span<const std::byte> bytes) {
 // The lazy stream's entries each end with a done; the others end at it.
 void bind(const image& program, std::span<const std::byte> bytes, resolver resolve, bool lazy) {
     opcode_stream stream(bytes);
-    std::uint64_t address = 0;
+    std::uint64_t address = 0, end = 0;
     std::int64_t addend = 0;
-    std::string_view name;
     const void* target = nullptr;
     const auto bind_here = [&] {
         if (target == nullptr) throw load_error("a bind before its symbol");
-        write_pointer(program, address, reinterpret_cast<std::uintptr_t>(target) + static_cast<std::uint64_t>(addend));
-        address += sizeof(std::uint64_t);
+        const std::uint64_t pointer = reinterpret_cast<std::uintptr_t>(target) + static_cast<std::uint64_t>(addend);
+        std::memcpy(pointer_at(program, address, end), &pointer, sizeof pointer);
+        address += sizeof pointer;
     };
     while (!stream.done()) {
         const std::uint8_t op = stream.byte();
@@ -152,8 +157,7 @@ void bind(const image& program, std::span<const std::byte> bytes, resolver resol
                 stream.uleb();
                 break;
             case bind_set_symbol_trailing_flags_imm:
-                name = stream.name();
-                target = resolve(name);
+                target = resolve(stream.name());
                 break;
             case bind_set_type_imm:
                 if (immediate != bind_type_pointer) throw load_error("a bind of a type other than a pointer");
@@ -162,7 +166,7 @@ void bind(const image& program, std::span<const std::byte> bytes, resolver resol
                 addend = stream.sleb();
                 break;
             case bind_set_segment_and_offset_uleb:
-                address = segment_address(program, immediate, stream.uleb());
+                address = segment_address(program, immediate, stream.uleb(), end);
                 break;
             case bind_add_address_uleb:
                 address += stream.uleb();

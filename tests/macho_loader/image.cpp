@@ -45,6 +45,8 @@ image::image(const char* path) : file_(read_file(path)) {
     if (header.magic != magic_64) throw load_error("not a 64-bit Mach-O file of this machine's byte order");
     if (header.cpu_type != host_cpu) throw load_error("a Mach-O file for another CPU");
     if (header.file_type != file_type_execute) throw load_error("not a Mach-O executable");
+    if ((header.flags & flag_pie) == 0)
+        throw load_error("not a position-independent executable, which the loader slides");
 
     const std::span<const std::byte> space = file_bytes(sizeof header, header.commands_size);
     std::size_t at_command = 0;

@@ -11,6 +11,7 @@ inline constexpr std::uint32_t magic_64 = 0xfeedfacf;
 inline constexpr std::uint32_t cpu_type_x86_64 = 0x01000007;
 inline constexpr std::uint32_t cpu_type_arm64 = 0x0100000c;
 inline constexpr std::uint32_t file_type_execute = 0x2;
+inline constexpr std::uint32_t flag_pie = 0x200000;
 
 struct header_64 {
     std::uint32_t magic;
@@ -70,6 +71,9 @@ struct section_64 {
 
 inline constexpr std::uint32_t section_type_mask = 0xff;
 inline constexpr std::uint32_t s_zerofill = 0x1;
+inline constexpr std::uint32_t s_mod_init_func_pointers = 0x9;
+inline constexpr std::uint32_t s_mod_term_func_pointers = 0xa;
+inline constexpr std::uint32_t s_init_func_offsets = 0x16;
 inline constexpr std::uint32_t s_thread_local_regular = 0x11;
 inline constexpr std::uint32_t s_thread_local_zerofill = 0x12;
 inline constexpr std::uint32_t s_thread_local_variables = 0x13;

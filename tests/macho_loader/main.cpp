@@ -12,10 +12,11 @@
 // returns its exit status, which the loader exits with, as libSystem's
 // start does; a program the loader cannot load, or a call it cannot make as
 // macOS would, ends the run with status 125 and a line on stderr that says
-// why.
+// why. The program's initialisers run before its entry, as dyld runs them.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "fixups.hpp"
 #include "image.hpp"
@@ -31,9 +32,13 @@ constexpr int load_failed = 125;
 constexpr std::uint32_t lc_build_version = 0x32;
 
 using entry_point = int (*)(int, char**, char**, char**);
+// dyld passes a fifth argument too, its ProgramVars, which the loader has
+// not: null.
+using initializer = void (*)(int, char**, char**, char**, const void*);
 
 struct loaded {
     macho::image program;
+    std::vector<initializer> initializers;  // in the order dyld calls them
     entry_point entry;
 };
 
@@ -87,6 +92,34 @@ entry_point entry_of(const macho::image& program) {
     throw macho::load_error("no LC_MAIN");
 }
 
+// The program's initialisers (C++'s static constructors among them), as
+// pointers or as offsets from its header, in the order of their sections.
+std::vector<initializer> initializers_of(const macho::image& program) {
+    std::uint64_t header = 0;
+    for (const macho::segment& seg : program.segments())
+        if (seg.name == "__TEXT") header = seg.vm_address;
+    std::vector<initializer> found;
+    for (const macho::section_64& section : program.sections()) {
+        const std::uint32_t type = section.flags & macho::section_type_mask;
+        if (type == macho::s_mod_term_func_pointers && section.size != 0)
+            throw macho::load_error("termination functions, which the loader does not call");
+        if (type == macho::s_mod_init_func_pointers) {
+            for (std::uint64_t at = 0; at + sizeof(std::uint64_t) <= section.size; at += sizeof(std::uint64_t)) {
+                std::uint64_t pointer;
+                std::memcpy(&pointer, program.at(section.address + at, sizeof pointer), sizeof pointer);
+                found.push_back(reinterpret_cast<initializer>(pointer));  // rebased already
+            }
+        } else if (type == macho::s_init_func_offsets) {
+            for (std::uint64_t at = 0; at + sizeof(std::uint32_t) <= section.size; at += sizeof(std::uint32_t)) {
+                std::uint32_t offset;
+                std::memcpy(&offset, program.at(section.address + at, sizeof offset), sizeof offset);
+                found.push_back(reinterpret_cast<initializer>(program.at(header + offset)));
+            }
+        }
+    }
+    return found;
+}
+
 loaded load(const char* path, macho::block_placement placement) {
     macho::image program(path);
     check_libraries(program);
@@ -94,8 +127,9 @@ loaded load(const char* path, macho::block_placement placement) {
     macho::install_thread_locals(program, placement);
     macho::set_program_facts(facts_of(program));
     const entry_point entry = entry_of(program);
+    std::vector<initializer> initializers = initializers_of(program);
     program.protect();
-    return {std::move(program), entry};
+    return {std::move(program), std::move(initializers), entry};
 }
 
 }  // namespace
@@ -114,6 +148,7 @@ int main(int argc, char** argv) {
     try {
         const loaded run = load(argv[first], placement);
         char* apple[] = {nullptr};
+        for (const initializer call : run.initializers) call(argc - first, argv + first, environ, apple, nullptr);
         std::exit(run.entry(argc - first, argv + first, environ, apple));
     } catch (const macho::load_error& error) {
         std::fprintf(stderr, "macho-loader: %s: %s\n", argv[first], error.what());

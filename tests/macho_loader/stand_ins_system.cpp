@@ -227,8 +227,89 @@ const rune_locale default_rune_locale = [] {
 [[noreturn]] void dynamic_loading() { cannot("dlopen or dlsym: the program is the only image"); }
 
 void bzero_stand_in(void* memory, std::size_t size) { std::memset(memory, 0, size); }
+// C's forms, which C++'s headers overload.
+const void* memchr_stand_in(const void* memory, int c, std::size_t size) { return std::memchr(memory, c, size); }
+const wchar_t* wmemchr_stand_in(const wchar_t* text, wchar_t c, std::size_t size) {
+    return std::wmemchr(text, c, size);
+}
 
+// select with a time limit would need macOS's timeval (a 32-bit tv_usec)
+// translated, and Linux's writing back of the time left undone; the program
+// waits without one.
+int select_stand_in(int count, fd_set* read, fd_set* write, fd_set* error, void* limit) {
+    if (limit != nullptr) cannot("select with a time limit");
+    return passing<&select>::call(count, read, write, error, nullptr);
+}
+
+// The printf family, with errno passed on: each variadic call is taken in
+// its CPU's way, then handed to glibc's v-form.
+template <class Character>
+void check_format([[maybe_unused]] const Character* format) {
 #if defined(__aarch64__)
+    // long double is double on Apple's 64-bit ARM and 16 bytes on Linux's:
+    // a conversion with the L modifier would read the wrong bytes.
+    for (const Character* at = format; *at != 0; ++at) {
+        if (*at != '%') continue;
+        ++at;
+        while (*at != 0 && std::wcschr(L"-+ #0123456789.*'$", static_cast<wchar_t>(*at)) != nullptr) ++at;
+        if (*at == 'L') cannot("a printf format with the L length modifier");
+        if (*at == 0) break;
+    }
+#endif
+}
+int vfprintf_passing(FILE* stream, const char* format, va_list arguments) {
+    check_format(format);
+    errno = 0;
+    const int result = std::vfprintf(stream, format, arguments);
+    detail::pass_errno();
+    return result;
+}
+int vsnprintf_passing(char* buffer, std::size_t size, const char* format, va_list arguments) {
+    check_format(format);
+    errno = 0;
+    const int result = std::vsnprintf(buffer, size, format, arguments);
+    detail::pass_errno();
+    return result;
+}
+int vswprintf_passing(wchar_t* buffer, std::size_t size, const wchar_t* format, va_list arguments) {
+    check_format(format);
+    errno = 0;
+    const int result = std::vswprintf(buffer, size, format, arguments);
+    detail::pass_errno();
+    return result;
+}
+
+#if defined(__x86_64__)
+// The variadic calls are the System V ABI's on both systems.
+int snprintf_stand_in(char* buffer, std::size_t size, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    const int result = vsnprintf_passing(buffer, size, format, arguments);
+    va_end(arguments);
+    return result;
+}
+int swprintf_stand_in(wchar_t* buffer, std::size_t size, const wchar_t* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    const int result = vswprintf_passing(buffer, size, format, arguments);
+    va_end(arguments);
+    return result;
+}
+int fprintf_stand_in(FILE* stream, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    const int result = vfprintf_passing(stream, format, arguments);
+    va_end(arguments);
+    return result;
+}
+int printf_stand_in(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    const int result = vfprintf_passing(stdout, format, arguments);
+    va_end(arguments);
+    return result;
+}
+#elif defined(__aarch64__)
 // Apple's ABI passes every variadic argument on the stack, each in a slot
 // of 8 bytes, and its va_list is a pointer to them: a glibc va_list whose
 // register areas are used up reads the same slots from its stack pointer.
@@ -248,39 +329,17 @@ va_list from_apple(void* slots) {
 // The slots of a variadic call are at the caller's stack pointer, which is
 // the call frame's address.
 int snprintf_stand_in(char* buffer, std::size_t size, const char* format) {
-    va_list arguments = from_apple(__builtin_dwarf_cfa());
-    errno = 0;
-    const int result = std::vsnprintf(buffer, size, format, arguments);
-    detail::pass_errno();
-    return result;
+    return vsnprintf_passing(buffer, size, format, from_apple(__builtin_dwarf_cfa()));
 }
 int swprintf_stand_in(wchar_t* buffer, std::size_t size, const wchar_t* format) {
-    va_list arguments = from_apple(__builtin_dwarf_cfa());
-    errno = 0;
-    const int result = std::vswprintf(buffer, size, format, arguments);
-    detail::pass_errno();
-    return result;
+    return vswprintf_passing(buffer, size, format, from_apple(__builtin_dwarf_cfa()));
 }
 int fprintf_stand_in(FILE* stream, const char* format) {
-    va_list arguments = from_apple(__builtin_dwarf_cfa());
-    errno = 0;
-    const int result = std::vfprintf(stream, format, arguments);
-    detail::pass_errno();
-    return result;
+    return vfprintf_passing(stream, format, from_apple(__builtin_dwarf_cfa()));
 }
-int printf_stand_in(const char* format) {
-    va_list arguments = from_apple(__builtin_dwarf_cfa());
-    errno = 0;
-    const int result = std::vprintf(format, arguments);
-    detail::pass_errno();
-    return result;
-}
+int printf_stand_in(const char* format) { return vfprintf_passing(stdout, format, from_apple(__builtin_dwarf_cfa())); }
 int vfprintf_stand_in(FILE* stream, const char* format, void* slots) {
-    va_list arguments = from_apple(slots);
-    errno = 0;
-    const int result = std::vfprintf(stream, format, arguments);
-    detail::pass_errno();
-    return result;
+    return vfprintf_passing(stream, format, from_apple(slots));
 }
 // long double is double on Apple's 64-bit ARM.
 double strtold_stand_in(const char* text, char** end) { return passing<&std::strtod>::call(text, end); }
@@ -323,8 +382,7 @@ const stand_in stand_ins[] = {
     {"_fwrite", pass<&std::fwrite>},
     {"_getentropy", pass<&getentropy>},
     {"_malloc", pass<&std::malloc>},
-    {"_memchr",
-     reinterpret_cast<const void*>(static_cast<const void* (*)(const void*, int, std::size_t)>(&std::memchr))},
+    {"_memchr", reinterpret_cast<const void*>(&memchr_stand_in)},
     {"_nanosleep", pass<&nanosleep>},
     {"_realloc", pass<&std::realloc>},
     {"_sigaction", reinterpret_cast<const void*>(&sigaction_stand_in)},
@@ -347,26 +405,25 @@ const stand_in stand_ins[] = {
     {"_wcstoll", pass<&std::wcstoll>},
     {"_wcstoul", pass<&std::wcstoul>},
     {"_wcstoull", pass<&std::wcstoull>},
-    {"_wmemchr", reinterpret_cast<const void*>(
-                     static_cast<const wchar_t* (*)(const wchar_t*, wchar_t, std::size_t)>(&std::wmemchr))},
+    {"_wmemchr", reinterpret_cast<const void*>(&wmemchr_stand_in)},
     {"_wmemcmp", reinterpret_cast<const void*>(&std::wmemcmp)},
     {"_write", pass<&write>},
     {"dyld_stub_binder", reinterpret_cast<const void*>(&stub_binder)},
 #if defined(__x86_64__)
     {"___bzero", reinterpret_cast<const void*>(&bzero_stand_in)},
-    {"_fprintf", reinterpret_cast<const void*>(&std::fprintf)},
-    {"_printf", reinterpret_cast<const void*>(&std::printf)},
-    {"_select$1050", pass<&select>},
-    {"_snprintf", reinterpret_cast<const void*>(&std::snprintf)},
+    {"_fprintf", reinterpret_cast<const void*>(&fprintf_stand_in)},
+    {"_printf", reinterpret_cast<const void*>(&printf_stand_in)},
+    {"_select$1050", reinterpret_cast<const void*>(&select_stand_in)},
+    {"_snprintf", reinterpret_cast<const void*>(&snprintf_stand_in)},
     {"_strtold", pass<&std::strtold>},
-    {"_swprintf", reinterpret_cast<const void*>(&std::swprintf)},
-    {"_vfprintf", pass<&std::vfprintf>},
+    {"_swprintf", reinterpret_cast<const void*>(&swprintf_stand_in)},
+    {"_vfprintf", reinterpret_cast<const void*>(&vfprintf_passing)},
     {"_wcstold", pass<&std::wcstold>},
 #elif defined(__aarch64__)
     {"_bzero", reinterpret_cast<const void*>(&bzero_stand_in)},
     {"_fprintf", reinterpret_cast<const void*>(&fprintf_stand_in)},
     {"_printf", reinterpret_cast<const void*>(&printf_stand_in)},
-    {"_select", pass<&select>},
+    {"_select", reinterpret_cast<const void*>(&select_stand_in)},
     {"_snprintf", reinterpret_cast<const void*>(&snprintf_stand_in)},
     {"_strtold", reinterpret_cast<const void*>(&strtold_stand_in)},
     {"_swprintf", reinterpret_cast<const void*>(&swprintf_stand_in)},

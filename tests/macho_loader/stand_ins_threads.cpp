@@ -3,8 +3,10 @@
 // variable, once): glibc's object lives in the bytes after that word,
 // where a statically initialised macOS object is zero, as glibc's
 // initialiser is. A condition variable is the one exception: glibc's fills
-// macOS's 48 bytes whole, so the first use of a statically initialised one
-// swaps its signature for glibc's zero, once. Attributes keep macOS's values
+// macOS's 48 bytes whole, so each use swaps a static initialiser's
+// signature for glibc's zero, atomically; glibc's first word, which then
+// lies there, counts the waits, and would be taken for the signature only
+// after 0x3CB0B1BB / 2 of them, far beyond any run of the tests. Attributes keep macOS's values
 // in macOS's object and are translated when they are used. Error numbers
 // returned are macOS's.
 #include <pthread.h>
@@ -103,8 +105,13 @@ int attr_setdetachstate(macos_attributes* attr, int state) {
 }
 int attr_setstacksize(macos_attributes* attr, std::size_t size) {
     // macOS takes a multiple of its page size from its PTHREAD_STACK_MIN on.
+#if defined(__x86_64__)
+    constexpr std::size_t macos_stack_min = 8192;
+#else
+    constexpr std::size_t macos_stack_min = 16384;
+#endif
     const std::size_t page = sysconf(_SC_PAGESIZE);
-    if (size < 16384 || size % page != 0) return to_macos_errno(EINVAL);
+    if (size < macos_stack_min || size % page != 0) return to_macos_errno(EINVAL);
     attr->stack_size = size;
     return 0;
 }

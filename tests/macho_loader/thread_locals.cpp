@@ -4,11 +4,12 @@
 #include <cpuid.h>
 #endif
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 // The thunk, and what it reads: this thread's block, null until the
@@ -34,10 +35,16 @@ struct thread_template {
 // Set once by install_thread_locals(), before the program runs; read only.
 thread_template the_template;
 
-struct free_block {
-    void operator()(std::byte* raw) const noexcept { std::free(raw); }
-};
-thread_local std::unique_ptr<std::byte, free_block> owned_block;
+// Each thread's block, as malloc gave it, freed when its thread exits, as
+// dyld frees it: by a pthread key's destructor, which runs after the
+// program's own thread-exit work and not at exit(), so the main thread's
+// block outlives the program's static destructors.
+pthread_key_t block_key;
+
+void free_block(void* raw) noexcept {
+    macho_thread_block = nullptr;
+    std::free(raw);
+}
 
 }  // namespace
 
@@ -57,6 +64,7 @@ void install_thread_locals(const image& program, block_placement placement) {
         the_template.bytes.assign(bytes, bytes + (end - start));
     }
     the_template.placement = placement;
+    if (pthread_key_create(&block_key, free_block) != 0) throw load_error("no pthread key for the thread-local blocks");
 #if defined(__x86_64__)
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
     if (__get_cpuid_count(0xd, 0, &eax, &ebx, &ecx, &edx) == 0 || ebx < 576)
@@ -85,7 +93,7 @@ std::byte* macho_make_thread_block() noexcept {
     // 24 more bytes: room to step to the next 16-byte boundary, then 8 past it.
     auto* raw = static_cast<std::byte*>(std::malloc(shifted ? size + 24 : size));
     if (raw == nullptr) std::abort();  // dyld too ends the process here
-    macho::owned_block.reset(raw);
+    if (pthread_setspecific(macho::block_key, raw) != 0) std::abort();
     std::byte* block = raw;
     if (shifted) {
         const auto address = reinterpret_cast<std::uintptr_t>(raw);

@@ -102,8 +102,9 @@ take_loaders_throw() {
     fi
 }
 
-expect_status() {  # expect_status CODE: the run's exit status is CODE, unless it ended at a throw
-    [ "$status" = thrown ] || expect "exit status $1, not $status" test "$status" -eq "$1"
+expect_status() {  # expect_status CODE: the run's exit status is CODE, or a failure's ended at a throw
+    if [ "$status" = thrown ] && [ "$1" -ne 0 ]; then return; fi
+    expect "exit status $1, not $status" test "$status" = "$1"
 }
 
 # Opens descriptor 9 on a pipe whose reader has gone: a FIFO opened for
@@ -307,7 +308,7 @@ runs-differ)  # a seed that did not come from the system would give one line eve
     for attempt in 1 2 3 4; do
         exec 3>"$work/out" 4>"$work/err"
         run
-        expect "run $attempt: exit status 0, not $status" test "$status" -eq 0
+        expect "run $attempt: exit status 0, not $status" test "$status" = 0
         expect "run $attempt: nothing on stderr" test ! -s "$work/err"
         expect "run $attempt: one line, a number near pi, not $(head -c 100 "$work/out")" near_pi "$work/out"
         lines+=("$(cat "$work/out")")

@@ -1,14 +1,16 @@
 // The thread-local thunk on x86-64. The program calls it with a descriptor's
 // address in rdi and takes the variable's address in rax; Clang's code for
-// the call keeps every other register live across it, the vector registers
-// whole included, and takes only rax and the flags as clobbered.
+// the call keeps rcx, rdx, rsi and r8 to r11 live across it, besides the
+// registers every call keeps, and takes rax, rdi, the flags and the vector
+// registers as clobbered. The thunk keeps more than that: everything but
+// rax and the flags.
 //
 // The fast path reads this thread's block (macho_thread_block, an
 // initial-exec thread-local of the loader) and adds the descriptor's
-// offset. The first access of a thread saves what the caller may hold (the
-// argument and scratch registers, and by xsave every extended state the
-// system has turned on, since glibc's string functions use them), makes the
-// block in C++, restores everything and starts again.
+// offset. The first access of a thread saves the argument and scratch
+// registers and, by xsave, every extended state the system has turned on
+// (which glibc's string functions use), makes the block in C++, restores
+// everything and starts again.
 
     .text
     .globl macho_tlv_thunk
