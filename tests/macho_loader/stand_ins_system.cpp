@@ -259,24 +259,15 @@ void check_format([[maybe_unused]] const Character* format) {
 }
 int vfprintf_passing(FILE* stream, const char* format, va_list arguments) {
     check_format(format);
-    errno = 0;
-    const int result = std::vfprintf(stream, format, arguments);
-    detail::pass_errno();
-    return result;
+    return passing<&std::vfprintf>::call(stream, format, arguments);
 }
 int vsnprintf_passing(char* buffer, std::size_t size, const char* format, va_list arguments) {
     check_format(format);
-    errno = 0;
-    const int result = std::vsnprintf(buffer, size, format, arguments);
-    detail::pass_errno();
-    return result;
+    return passing<&std::vsnprintf>::call(buffer, size, format, arguments);
 }
 int vswprintf_passing(wchar_t* buffer, std::size_t size, const wchar_t* format, va_list arguments) {
     check_format(format);
-    errno = 0;
-    const int result = std::vswprintf(buffer, size, format, arguments);
-    detail::pass_errno();
-    return result;
+    return passing<&std::vswprintf>::call(buffer, size, format, arguments);
 }
 
 #if defined(__x86_64__)
