@@ -3,12 +3,13 @@
 # Removes every prefix install that the build folder recorded
 # (record-install.cmake), one record after another: each recorded file that
 # still holds what was installed, the project's own folder among their
-# folders once it is empty, then the record. A file whose content changed
-# since (its SHA-256 is not the recorded one), or that is no longer a plain
-# file, is the user's now: it stays, its record goes, and it is named. So
-# does a file, or the project's folder, that an installed package owns, as
-# `dpkg-query -S` says where there is one (a package installed into /usr
-# over an install there holds the same files): its package removes it. A
+# folders once it is empty, then the record. A file, or the project's
+# folder, that an installed package owns, as `dpkg-query -S` says where
+# there is one (a package installed into /usr over an install there holds
+# the same files), stays and is named, whatever it holds now: its package
+# removes it. Of the rest, a file whose content changed since (its SHA-256
+# is not the recorded one), or that is no longer a plain file, is the
+# user's now: it stays, its record goes, and it is named. A
 # recorded path outside the recorded prefix, which no install of this
 # project writes, is left alone and reported, and its record stays. Any of
 # these makes the removal fail, once every record has been gone through.
@@ -36,6 +37,16 @@ function(pi_installed_file path sha256)
     set(outside "${outside}\n  ${path}" PARENT_SCOPE)
     return()
   endif()
+  # A package's file first, whatever it holds now: its package wrote it last
+  # (a package's command is stripped, an install's is not), and removes it.
+  if(EXISTS "${path}" OR IS_SYMLINK "${path}")
+    owned("${path}")
+    if(NOT owned STREQUAL "")
+      keep_owned("${path}")
+      set(kept "${kept}" PARENT_SCOPE)
+      return()
+    endif()
+  endif()
   set(change "")
   if(IS_SYMLINK "${path}" OR IS_DIRECTORY "${path}")
     set(change "no longer a file")
@@ -51,12 +62,6 @@ function(pi_installed_file path sha256)
     return()
   endif()
   if(EXISTS "${path}")
-    owned("${path}")
-    if(NOT owned STREQUAL "")
-      keep_owned("${path}")
-      set(kept "${kept}" PARENT_SCOPE)
-      return()
-    endif()
     message(STATUS "Removing: ${path}")
     file(REMOVE "${path}")
   endif()
@@ -170,7 +175,19 @@ if(NOT outside STREQUAL "")
   message(SEND_ERROR "Left alone, being outside the prefix recorded with them:${outside}")
 endif()
 if(NOT kept STREQUAL "")
-  message(SEND_ERROR "Not removed whole: these stay, the rest is removed:${kept}\n"
-                     "A file changed since the install is yours now: remove it by hand if it is not your own. "
-                     "An installed package's goes with its package (apt-get remove <name>).")
+  # Advice for the kinds of file kept, and only those: a package's file is
+  # never the user's to delete.
+  set(advice "")
+  if(kept MATCHES "\\((changed since the install|no longer a file)\\)")
+    string(APPEND advice "\nA file changed since the install, owned by no package, is yours now: "
+                         "remove it by hand if it is not your own.")
+  endif()
+  if(kept MATCHES "\\(owned by the installed ")
+    string(APPEND advice "\nA file of an installed package goes with its package (apt-get remove <name>): "
+                         "leave it to the package.")
+  endif()
+  if(kept MATCHES "\\(dpkg-query -S could not tell ")
+    string(APPEND advice "\nWhere dpkg-query could not tell, ask it again (dpkg-query -S <path>) before removing the file.")
+  endif()
+  message(SEND_ERROR "Not removed whole: these stay, the rest is removed:${kept}${advice}")
 endif()

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -91,6 +92,32 @@ TEST(FatalReportDeathTest, MainThreadFailureFlushesStdoutAndExits101) {
     std::ifstream file{written};
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>{file}, {}), "still buffered");
     std::remove(written.c_str());
+}
+
+// Writes its text to standard error when destroyed.
+struct mark_when_destroyed {
+    const char* text;
+    ~mark_when_destroyed() { std::fputs(text, stderr); }
+};
+
+// A failed main thread ends the process where it stands: an exit handler, a
+// static object's destructor and a worker that the end waited for would each
+// leave a mark on standard error. The worker sleeps far longer than the end
+// takes, so that only an end that waits for it lets it write.
+TEST(FatalReportDeathTest, MainThreadFailureRunsNoExitHandlerAndWaitsForNoThread) {
+    EXPECT_EXIT(
+        {
+            std::atexit([] { std::fputs("an exit handler ran\n", stderr); });
+            static const mark_when_destroyed static_object{"a static object was destroyed\n"};
+            std::thread{[] {
+                std::this_thread::sleep_for(std::chrono::seconds(20));
+                std::fputs("a worker was waited for\n", stderr);
+            }}.detach();
+            pi::run_as_main([] { pi::fail("main gave up"); });
+        },
+        testing::ExitedWithCode(101),
+        testing::AllOf(testing::EndsWith(":\nmain gave up\n"), testing::Not(testing::HasSubstr("an exit handler")),
+                       testing::Not(testing::HasSubstr("a static object")), testing::Not(testing::HasSubstr("a worker"))));
 }
 
 TEST(FatalReport, WorkerFailureEndsOnlyThatThread) {

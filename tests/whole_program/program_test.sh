@@ -11,8 +11,8 @@
 # the Windows build, is the bcrypt.dll whose random source fails
 # (tests/whole_program/refusing_bcrypt.cpp).
 #
-# PI_LAUNCHER, when set, is the command that runs PI (split at spaces: wine
-# for the Windows build, a cross build's emulator), and PI_LAUNCHER_KIND
+# PI_LAUNCHER, when set, is the command that runs PI (split at spaces: Wine's
+# 64-bit loader for the Windows build, a cross build's emulator), and PI_LAUNCHER_KIND
 # says what it is: qemu-user, loader (the target's own dynamic loader,
 # run natively), or for the macOS builds mach-o (the tests' Mach-O loader,
 # run natively) or mach-o-under-qemu (the loader of another CPU's Linux, run
