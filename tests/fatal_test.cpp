@@ -117,7 +117,8 @@ TEST(FatalReportDeathTest, MainThreadFailureRunsNoExitHandlerAndWaitsForNoThread
         },
         testing::ExitedWithCode(101),
         testing::AllOf(testing::EndsWith(":\nmain gave up\n"), testing::Not(testing::HasSubstr("an exit handler")),
-                       testing::Not(testing::HasSubstr("a static object")), testing::Not(testing::HasSubstr("a worker"))));
+                       testing::Not(testing::HasSubstr("a static object")),
+                       testing::Not(testing::HasSubstr("a worker"))));
 }
 
 TEST(FatalReport, WorkerFailureEndsOnlyThatThread) {
