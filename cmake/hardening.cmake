@@ -39,15 +39,16 @@ include(CheckPIESupported)
 # Every object goes into an executable, so all are compiled as for one
 # (-fPIE: not the -fPIC that CMake would give the object library, which would
 # make its thread-local variables go through __tls_get_addr), and linked -pie;
-# a target whose property PI_STATIC_PIE is on (the command, in the tarballs'
-# build) is linked -static-pie instead, which a -pie after it would undo, and
-# one whose PI_STATIC_NO_PIE is on, -static -no-pie: at a fixed address,
-# where the C library has no static-pie start file.
+# a target whose property PI_LINK is static-pie (the command, and the tests'
+# builds of it, in the tarballs' trees) is linked -static-pie instead, which
+# a -pie after it would undo, and one whose PI_LINK is static, -static
+# -no-pie: at a fixed address, where the C library has no static-pie start
+# file.
 check_pie_supported(OUTPUT_VARIABLE pi_pie_message LANGUAGES CXX)
 if(CMAKE_CXX_LINK_PIE_SUPPORTED)
   target_compile_options(pi_project_options INTERFACE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
-  set(pi_static_pie $<BOOL:$<TARGET_PROPERTY:PI_STATIC_PIE>>)
-  set(pi_static_no_pie $<BOOL:$<TARGET_PROPERTY:PI_STATIC_NO_PIE>>)
+  set(pi_static_pie $<STREQUAL:$<TARGET_PROPERTY:PI_LINK>,static-pie>)
+  set(pi_static_no_pie $<STREQUAL:$<TARGET_PROPERTY:PI_LINK>,static>)
   target_link_options(pi_project_options INTERFACE
     "$<${pi_static_pie}:-static-pie>"
     "$<${pi_static_no_pie}:-static;-no-pie>"

@@ -18,6 +18,74 @@ if(NOT pi_changelog_head MATCHES "^montecarlo-pi \\(${PROJECT_VERSION}\\) ")
                       "its newest entry must be for version ${PROJECT_VERSION}, the project's")
 endif()
 include(packaging/source-date.cmake)
+include(packaging/downloads.cmake)
+
+# This build's processor as the release names it, and the release's row of
+# the download for it (packaging/downloads.txt): a Linux build's is the
+# tarball's of its CPU, whose CPU facts its package shares. The Linux CPU is
+# named as `uname -m` names it (x86_64, i686, riscv64, s390x), but for the
+# ARMs, whose `uname -m` differs from one system to the next (aarch64 or
+# arm64; armv6l, armv7l or armv8l): those as Debian and most downloads name
+# them, arm64 and armhf, and armv6 for the ARMv6 build of armel's compiler.
+# A build of a CPU that the release has no download for has no row.
+set(pi_cpu ${CMAKE_SYSTEM_PROCESSOR})
+if(pi_cpu MATCHES "^(aarch64|arm64)$")
+  set(pi_cpu arm64)
+elseif(pi_cpu STREQUAL "arm" AND CMAKE_LIBRARY_ARCHITECTURE STREQUAL "arm-linux-gnueabihf")
+  set(pi_cpu armhf)
+elseif(pi_cpu STREQUAL "arm" AND CMAKE_LIBRARY_ARCHITECTURE STREQUAL "arm-linux-gnueabi" AND CMAKE_CXX_FLAGS MATCHES "-march=armv6")
+  set(pi_cpu armv6)
+endif()
+if(pi_system STREQUAL "windows")
+  set(pi_cpu_download montecarlo-pi-${PROJECT_VERSION}-win64.zip)
+else()
+  set(pi_cpu_download montecarlo-pi-${PROJECT_VERSION}-${pi_system}-${pi_cpu}.tar.gz)
+endif()
+pi_download(pi_row ${pi_cpu_download})
+
+# The row's sampling paths in words, for the manual page (roff) and the
+# package's Description (plain text).
+set(pi_path_words_avx512 "AVX-512")
+set(pi_path_words_avx2 "AVX2")
+set(pi_path_words_sse2 "SSE2")
+set(pi_path_words_neon_sha3 "NEON with the SHA3 instructions")
+set(pi_path_words_neon "NEON")
+set(pi_path_words_vector128 "the compiler's generic 128-bit vectors")
+function(pi_path_words out paths)
+  string(REPLACE " " ";" paths "${paths}")
+  set(words "")
+  foreach(path IN LISTS paths)
+    if(NOT DEFINED pi_path_words_${path})
+      message(FATAL_ERROR "packaging/downloads.txt: no words for the sampling path '${path}'")
+    endif()
+    list(APPEND words "${pi_path_words_${path}}")
+  endforeach()
+  list(JOIN words ", " words)
+  set(${out} "${words}" PARENT_SCOPE)
+endfunction()
+# pi_wrap(<out> <text>): the text's words in lines of at most 79 characters.
+function(pi_wrap out text)
+  string(REGEX MATCHALL "[^ ]+" words "${text}")
+  set(wrapped "")
+  set(line "")
+  foreach(word IN LISTS words)
+    string(LENGTH "${line} ${word}" length)
+    if(line STREQUAL "")
+      set(line "${word}")
+    elseif(length GREATER 79)
+      string(APPEND wrapped "${line}\n")
+      set(line "${word}")
+    else()
+      string(APPEND line " ${word}")
+    endif()
+  endforeach()
+  set(${out} "${wrapped}${line}" PARENT_SCOPE)
+endfunction()
+
+if(pi_row_found)
+  pi_path_words(pi_row_path_words "${pi_row_paths}")
+  string(REPLACE " " " or " pi_row_uname_words "${pi_row_uname}")
+endif()
 
 set(CPACK_PACKAGE_NAME montecarlo-pi)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -81,6 +149,14 @@ one chooses: a run takes those that the system gives it.]])
 else()
   message(FATAL_ERROR "packaging/package.cmake: the manual page has no lines for ${pi_system}")
 endif()
+# The lines of the processor and its paths, this build's row's.
+if(pi_row_found)
+  string(REPLACE "-" "\\-" pi_man_words "${pi_row_cpu}. It needs ${pi_row_floor} or later")
+  string(REPLACE "-" "\\-" pi_man_paths "${pi_row_path_words}")
+  set(PI_MAN_CPU "This build is for ${pi_man_words}.\nIts sampling loop takes the widest of its paths that the processor has\n(${pi_man_paths}),")
+else()
+  set(PI_MAN_CPU "Its sampling loop takes the widest of the paths it was built with that the\nprocessor has,")
+endif()
 configure_file(packaging/montecarlo-pi.1 montecarlo-pi.1 @ONLY)
 
 # A tarball, montecarlo-pi-<version>-<system>-<cpu>.tar.gz: the command, its
@@ -97,48 +173,20 @@ endmacro()
 
 # The Linux tarball's README (packaging/README-linux.txt): the oldest kernel
 # its command runs on (getrandom(2), from 3.17; riscv64's glibc asks for
-# 4.15) and which CPUs its name covers, and how `uname -m` names them.
-macro(pi_linux_tarball_readme cpu)
-  set(PI_TARBALL_KERNEL 3.17)
-  if("${cpu}" MATCHES "^(x86_64|arm64)$")
-    set(PI_TARBALL_CPU [[(x86_64: any 64-bit Intel or AMD processor; arm64: any 64-bit ARM
-processor, Raspberry Pi 3 and later with a 64-bit system among them).
-`uname -m` names this machine's CPU: x86_64, or aarch64 for arm64.]])
-  elseif("${cpu}" STREQUAL "armhf")
-    set(PI_TARBALL_CPU [[(armhf: a 32-bit ARM processor of ARMv7 or later, Raspberry Pi 2 and
-later with a 32-bit system among them, or a 64-bit ARM processor running a
-32-bit system). `uname -m` names this machine's CPU: armv7l, or armv8l on
-a 64-bit ARM processor.]])
-  elseif("${cpu}" STREQUAL "i686")
-    set(PI_TARBALL_CPU [[(i686: a 32-bit x86 processor with SSE2, Pentium 4 and later).
-`uname -m` names this machine's CPU: i686.]])
-  elseif("${cpu}" STREQUAL "riscv64")
-    set(PI_TARBALL_KERNEL 4.15)
-    set(PI_TARBALL_CPU [[(riscv64: a 64-bit RISC-V processor with the RV64GC
-extensions). `uname -m` names this machine's CPU: riscv64.]])
-  elseif("${cpu}" STREQUAL "s390x")
-    set(PI_TARBALL_CPU [[(s390x: a 64-bit IBM Z or LinuxONE machine). `uname -m` names
-this machine's CPU: s390x.]])
-  endif()
+# 4.15) and the CPUs it is for, from its row.
+macro(pi_linux_tarball_readme)
+  string(REGEX REPLACE "^.*kernel ([0-9.]+) or later.*$" "\\1" PI_TARBALL_KERNEL "${pi_row_system}")
+  pi_wrap(PI_TARBALL_CPU "${pi_row_cpu}. It needs ${pi_row_floor} or later. `uname -m` names this machine's CPU: ${pi_row_uname_words}.")
 endmacro()
 
-# The portable Linux build (PI_STATIC_PIE, which links the command
-# -static-pie, or PI_STATIC_NO_PIE, -static): `cpack -G TGZ` makes its
-# tarball. The CPU is named as `uname -m` names it (x86_64, i686, riscv64,
-# s390x), but for the two ARMs, whose `uname -m` differs from one system to
-# the next (aarch64 or arm64; armv7l or armv8l): those as Debian and most
-# downloads name them, arm64 and armhf. The README's download table maps
-# each `uname -m` to its file.
-if(PI_STATIC_PIE OR PI_STATIC_NO_PIE)
-  set(pi_cpu ${CMAKE_SYSTEM_PROCESSOR})
-  if(pi_cpu MATCHES "^(aarch64|arm64)$")
-    set(pi_cpu arm64)
-  elseif(pi_cpu STREQUAL "arm" AND CMAKE_LIBRARY_ARCHITECTURE STREQUAL "arm-linux-gnueabihf")
-    set(pi_cpu armhf)
-  elseif(NOT pi_cpu MATCHES "^(x86_64|i686|riscv64|s390x)$")
-    message(FATAL_ERROR "packaging: no tarball name for the processor ${pi_cpu}")
+# The portable Linux build (PI_LINK static-pie or static): `cpack -G TGZ`
+# makes its tarball, which its row names.
+if(NOT PI_LINK STREQUAL "dynamic")
+  if(NOT pi_system STREQUAL "linux" OR NOT pi_row_found)
+    message(FATAL_ERROR "packaging: packaging/downloads.txt has no row for ${pi_cpu_download}, "
+                        "the tarball of this ${PI_LINK} build")
   endif()
-  pi_linux_tarball_readme(${pi_cpu})
+  pi_linux_tarball_readme()
   pi_tarball(linux ${pi_cpu})
   return()
 endif()
@@ -191,6 +239,15 @@ set(PI_PACKAGE_MAINTAINER "The montecarlo-pi developers <maintainers@users.norep
     CACHE STRING "The Debian package's Maintainer field")
 
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "estimate pi by Monte Carlo sampling on up to sixteen cores")
+# The Description's second paragraph: the CPUs and paths of its row.
+set(pi_description_cpu "The sampling loop takes the widest of its paths that the processor has")
+if(pi_row_found)
+  set(pi_description_cpu "This package's command is for ${pi_row_cpu}. It needs ${pi_row_floor} or later. \
+${pi_description_cpu} (${pi_row_path_words})")
+endif()
+string(APPEND pi_description_cpu " and counts exactly as a plain scalar loop would. The program takes no "
+                                 "options and reads no input.")
+pi_wrap(pi_description_cpu "${pi_description_cpu}")
 set(CPACK_PACKAGE_DESCRIPTION
     "montecarlo-pi starts sixteen worker threads that each draw 9,999,999,999
 random points in the unit square and count those in the quarter disc, then
@@ -198,10 +255,7 @@ prints 4 x hits / points as the shortest decimal that reads back as the same
 double. A run keeps up to sixteen cores busy for a while: it serves as a CPU
 workout.
 .
-The sampling loop uses the widest vector instructions the processor has
-(AVX-512, AVX2 or SSE2 on x86-64; NEON, with SHA3 where present, on 64-bit
-ARM) and counts exactly as a plain scalar loop would. The program takes no
-options and reads no input.")
+${pi_description_cpu}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PI_PACKAGE_MAINTAINER}")
@@ -243,6 +297,18 @@ include(@CPACK_PROJECT_CONFIG_FILE@)
 set(ENV{DEB_HOST_ARCH} @CPACK_DEBIAN_PACKAGE_ARCHITECTURE@)
 ]])
   set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-cross.cmake)
+endif()
+# What holds an install to the package's CPU floor, from the package's own
+# row: Debian's isa-support, which refuses to install on a CPU below it.
+if(CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  set(pi_deb_architecture ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})
+else()
+  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE pi_deb_architecture
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+pi_download(pi_deb_row montecarlo-pi_${PROJECT_VERSION}_${pi_deb_architecture}.deb)
+if(pi_deb_row_found AND NOT pi_deb_row_requires STREQUAL "-")
+  set(CPACK_DEBIAN_PACKAGE_PREDEPENDS ${pi_deb_row_requires})
 endif()
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

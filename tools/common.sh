@@ -9,6 +9,8 @@
 #     checks went, with a status that is 0 only if none failed;
 #   - `install_missing`: the Debian packages named that are not installed,
 #     installed, the package lists fetched first;
+#   - `download_rows`: the release's table, for the tools that make and
+#     check a release;
 #   - the checks of what a user gets that tools/check-package and
 #     tools/check-release both make: a Debian package's fields and lintian,
 #     and a manual page;
@@ -17,6 +19,15 @@
 #     the `limits` case both ask.
 
 failures=0
+
+# download_rows: the rows of the release's table (packaging/downloads.txt),
+# one a line, their fields split by "|" without the spaces around them, and
+# @VERSION@ as "*", for a glob; read one with
+#     IFS='|' read -r preset file system cpu uname floor paths link requires machine hardening run
+download_rows() {
+    sed -e '/^#/d' -e '/^[[:space:]]*$/d' -e 's/[[:space:]]*|[[:space:]]*/|/g' -e 's/@VERSION@/*/g' \
+        "$(dirname "${BASH_SOURCE[0]}")/../packaging/downloads.txt"
+}
 
 # fail DESCRIPTION...: one check failed.
 fail() {

@@ -298,6 +298,7 @@ known-answer)  # the point count's use, the seeding of every lane stepped, the s
     echo "the sampling path in use: ${path:-none} of ${lanes:-no} lanes"
     expected=$(python3 "$(dirname "$0")/known_answer.py" "$PI_SHORT_POINTS" "${lanes:-0}")
     run_random_fixed
+    echo "the line: $(head -c 100 "$work/out"), known_answer.py's: $expected"
     expect_status 0
     expect "nothing on stderr" test ! -s "$work/err"
     expect "the line that known_answer.py computes, $expected, not $(head -c 100 "$work/out")" \

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
-#include <future>
+#include <semaphore>
 
 namespace {
 
@@ -20,15 +20,26 @@ int own_detach_state() {
     return state;
 }
 
+// What the thread finds, handed back once it is there. (A semaphore, not a
+// std::promise: armel's C++ library, built for ARMv5, lacks the futex-based
+// wait that an ARMv6 build's futures take from the headers.)
+struct seen_by_thread {
+    int detach_state = -1;
+    std::binary_semaphore there{0};
+};
+
 TEST(LinuxThreads, AStartedThreadIsDetachedFromItsStart) {
-    std::promise<int> state;
-    std::future<int> seen = state.get_future();
-    ASSERT_EQ(
-        pi::start_detached_thread(
-            [](void* promise) noexcept { static_cast<std::promise<int>*>(promise)->set_value(own_detach_state()); },
-            &state),
-        0);
-    EXPECT_EQ(seen.get(), PTHREAD_CREATE_DETACHED);
+    seen_by_thread seen;
+    ASSERT_EQ(pi::start_detached_thread(
+                  [](void* into) noexcept {
+                      auto& seen = *static_cast<seen_by_thread*>(into);
+                      seen.detach_state = own_detach_state();
+                      seen.there.release();
+                  },
+                  &seen),
+              0);
+    seen.there.acquire();
+    EXPECT_EQ(seen.detach_state, PTHREAD_CREATE_DETACHED);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
+#include <semaphore>
 #include <utility>
 
 #include "channel.hpp"
@@ -73,12 +73,25 @@ void worker_that_fails_its_send() {
 // Measures, and exits with 0 when the worker used a quarter of its stack at
 // most; its report (which must be the failed send's) and the figures go to
 // standard error.
+// (A semaphore hands the figures over, not a std::promise: armel's C++
+// library, built for ARMv5, lacks the futex-based wait that an ARMv6 build's
+// futures take from the headers.)
+struct measured_by_worker {
+    stack_use use;
+    std::binary_semaphore there{0};
+};
+
 [[noreturn]] void measure_in_this_process() {
-    std::promise<stack_use> measured;
+    measured_by_worker measured;
     const int refused = pi::start_detached_thread(
-        [](void* promise) noexcept { static_cast<std::promise<stack_use>*>(promise)->set_value(measure()); },
+        [](void* into) noexcept {
+            auto& measured = *static_cast<measured_by_worker*>(into);
+            measured.use = measure();
+            measured.there.release();
+        },
         &measured);
-    const stack_use use = refused == 0 ? measured.get_future().get() : stack_use{};
+    if (refused == 0) measured.there.acquire();
+    const stack_use use = measured.use;
     // To standard error for the test, and to standard output for whoever
     // wants the figure: `build/unit --gtest_filter='WorkerStack*'` in a native
     // tree; in a cross tree, whose tests run under the emulator that its
