@@ -81,6 +81,24 @@ one chooses: a run takes those that the system gives it.]])
 else()
   message(FATAL_ERROR "packaging/package.cmake: the manual page has no lines for ${pi_system}")
 endif()
+# And the lines of a CPU's own report, each the end of a line of the page,
+# empty for the others: a 32-bit x86 command ends before it starts on a
+# processor without SSE2 (src/os/i386/require_sse2.cpp, which
+# src/os/sources.cmake takes for the same processors).
+set(PI_MAN_CPU_FAILURE "")
+set(PI_MAN_CPU_REPORT "")
+if(pi_system STREQUAL "linux" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
+  set(PI_MAN_CPU_FAILURE [[;
+or the processor lacks SSE2, which the command checks before it starts]])
+  set(PI_MAN_CPU_REPORT [[
+
+.TP
+.B this processor lacks SSE2, which this build of montecarlo-pi needs
+The processor is a 32\-bit x86 one without SSE2 (a Pentium III or an
+Athlon XP, say), whose instructions the command's own code is built with.
+The check comes before any of that code runs: nothing else is written, and
+no worker starts.]])
+endif()
 configure_file(packaging/montecarlo-pi.1 montecarlo-pi.1 @ONLY)
 
 # A tarball, montecarlo-pi-<version>-<system>-<cpu>.tar.gz: the command, its

@@ -7,7 +7,9 @@
 #   - src/os/<system>/: what a system does its own way (on Linux: getrandom,
 #     getauxval, gettid; on macOS: getentropy, sysctlbyname,
 #     pthread_main_np);
-#   - src/os/windows/: Windows, a family of its own.
+#   - src/os/windows/: Windows, a family of its own;
+#   - src/os/i386/: what 32-bit x86 Linux builds need of their CPU before
+#     the program starts (below).
 # What every system does alike stands in src/os/ itself: x86-64's CPU
 # features, read from the CPU (on macOS but AVX-512's, which its piece asks
 # the system for). A system is named here, in a branch of its own, and in
@@ -43,6 +45,15 @@ elseif(pi_system STREQUAL "windows")
   # assembled as its unaligned form, which is as fast on aligned data and
   # cannot fault on a stack slot that is only 16-byte aligned.
   set(pi_os_wide_vector_flags -Wa,-muse-unaligned-vector-move)
+endif()
+# 32-bit x86: the program's own code is built for SSE2, which the
+# architecture's baseline lacks, and a check that the CPU has it runs
+# before any of that code (i386/require_sse2.cpp, from .preinit_array,
+# which glibc runs), built without SSE, whatever the build's own flags.
+if(pi_system STREQUAL "linux" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
+  list(APPEND pi_os_pieces i386/require_sse2)
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/i386/require_sse2.cpp PROPERTIES
+    COMPILE_OPTIONS "-mno-sse2;-mno-sse;-mfpmath=387")
 endif()
 # Each system's random source is its piece <system>/random, the one that a
 # test build takes out for a source of fixed words (tests/CMakeLists.txt).

@@ -25,7 +25,9 @@
 # names the sampling path this CPU takes and its lanes
 # (tests/whole_program/path_in_use.cpp), and PI_FIXED_RANDOM, on Windows,
 # the stand-in bcrypt.dll that gives fixed words
-# (tests/whole_program/fixed_random.cpp).
+# (tests/whole_program/fixed_random.cpp). PI_QEMU_I386, in a 32-bit x86
+# tree, is how qemu-i386 runs its programs (split at spaces), for the cases
+# of older processors.
 # Exit status 77: the case was skipped.
 set -u
 # shellcheck source=tools/common.sh
@@ -166,6 +168,18 @@ report_at() {  # report_at THREAD FILE PATTERN: the report's two lines are among
 }
 
 lines_of_stderr() { wc -l <"$work/err"; }
+
+# The report positions that the docs, the manual page and the comments quote.
+quoted_positions() {
+    local top
+    top=$(dirname "$0")/../..
+    grep -rhoE "thread '[^']+' failed at src/[^ ]+:[0-9]+:[0-9]+:" \
+        "$top/README.md" "$top/docs" "$top/packaging" "$top/src" | sort -u
+}
+# The place of the check that the processor has SSE2, which only a 32-bit
+# x86 build makes, before the program starts (src/os/i386/require_sse2.cpp).
+sse2_check=src/os/i386/require_sse2.cpp
+lacking_sse2='this processor lacks SSE2, which this build of montecarlo-pi needs'
 
 case $case_name in
 full)
@@ -315,6 +329,35 @@ runs-differ)  # a seed that did not come from the system would give one line eve
     done
     expect "not all four alike: ${lines[*]}" test "$(printf '%s\n' "${lines[@]}" | sort -u | wc -l)" -gt 1
     ;;
+cpu-lacking-sse2)  # the first check of a 32-bit x86 build, before any of the program's SSE2 code
+    read -r -a qemu <<<"${PI_QEMU_I386:-qemu-i386}"
+    if ! command -v "${qemu[0]}" >/dev/null; then
+        echo "skipped: no ${qemu[0]}, which runs the program as on an older processor (Debian: apt-get install qemu-user)"
+        exit 77
+    fi
+    quoted=$(quoted_positions | grep -F "failed at $sse2_check:")
+    expect "the docs quote the report's position" test -n "$quoted"
+    # A Pentium II has no SSE; a Pentium III has SSE, and no SSE2 in its CPUID
+    # (qemu runs SSE2 instructions there all the same: only the check tells).
+    for cpu in pentium2 pentium3; do
+        exec 3>"$work/out" 4>"$work/err"
+        launcher=("${qemu[@]}" -cpu "$cpu")
+        run
+        expect "$cpu: exit status 101, not $status" test "$status" = 101
+        expect "$cpu: nothing on stdout" test ! -s "$work/out"
+        expect "$cpu: exactly the report" test "$(lines_of_stderr)" -eq 2
+        expect "$cpu: the report" report_at main "${sse2_check//./\\.}" "$lacking_sse2"
+        if [ "${PI_COMPILER:-GNU}" = GNU ]; then  # the docs quote GCC's columns
+            expect "$cpu: at the position that the docs quote, $quoted" test "$(head -n 1 "$work/err")" = "$quoted"
+        fi
+    done
+    exec 3>"$work/out" 4>"$work/err"
+    launcher=("${qemu[@]}" -cpu 'pentium3,+sse2')
+    run
+    expect_status 0
+    expect "with SSE2: nothing on stderr" test ! -s "$work/err"
+    expect "with SSE2: one line, a number near pi, not $(head -c 100 "$work/out")" near_pi "$work/out"
+    ;;
 random-refused)
     run_random_refused
     expect_status 101
@@ -348,9 +391,8 @@ quoted-positions)  # every report's first line that the docs, the manual page or
     cp "$work/err" "$work/reports"
     run "$threads_refuser" threads
     cat "$work/err" >>"$work/reports"
-    top=$(dirname "$0")/../..
-    quoted=$(grep -rhoE "thread '[^']+' failed at src/[^ ]+:[0-9]+:[0-9]+:" \
-        "$top/README.md" "$top/docs" "$top/packaging" "$top/src" | sort -u)
+    # The processor check's positions are cpu-lacking-sse2's to hold.
+    quoted=$(quoted_positions | grep -v -F "failed at $sse2_check:")
     expect "a quoted position at least" test -n "$quoted"
     while IFS= read -r line; do
         expect "the program reports, as quoted: $line" grep -q -x -F -- "$line" "$work/reports"
