@@ -28,13 +28,19 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# How a program of the target runs here under qemu-user, cached: the tests'
+# emulator (below), unless the target runs natively; the tests of 32-bit x86
+# run it so, as on a CPU that this machine is not (tests/CMakeLists.txt).
+# qemu-user names 32-bit x86 i386, whichever of i386 to i686 the triple says.
+string(REGEX REPLACE "^i[3-6]86$" "i386" pi_qemu_processor ${pi_cross_processor})
+if(NOT DEFINED CACHE{PI_CROSS_QEMU})
+  set(PI_CROSS_QEMU qemu-${pi_qemu_processor} -L /usr/${PI_CROSS_TRIPLE} -E LD_LIBRARY_PATH=/usr/${PI_CROSS_TRIPLE}/lib
+    CACHE STRING "How a program of the target runs here under qemu-user")
+endif()
 # How a test of the target runs here, cached, so that tools/check-other-cpus
 # reads it from the build tree; found once, on the first read of this file.
 if(NOT DEFINED CACHE{CMAKE_CROSSCOMPILING_EMULATOR})
-  # qemu-user names 32-bit x86 i386, whichever of i386 to i686 the triple says.
-  string(REGEX REPLACE "^i[3-6]86$" "i386" pi_qemu_processor ${pi_cross_processor})
-  set(pi_emulator
-    qemu-${pi_qemu_processor} -L /usr/${PI_CROSS_TRIPLE} -E LD_LIBRARY_PATH=/usr/${PI_CROSS_TRIPLE}/lib)
+  set(pi_emulator ${PI_CROSS_QEMU})
   if(pi_qemu_processor STREQUAL "i386" AND CMAKE_HOST_SYSTEM_PROCESSOR STREQUAL "x86_64")
     file(GLOB pi_target_loader /usr/${PI_CROSS_TRIPLE}/lib/ld-linux*.so.*)
     list(LENGTH pi_target_loader pi_loaders)

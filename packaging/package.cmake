@@ -20,22 +20,10 @@ endif()
 include(packaging/source-date.cmake)
 include(packaging/downloads.cmake)
 
-# This build's processor as the release names it, and the release's row of
-# the download for it (packaging/downloads.txt): a Linux build's is the
-# tarball's of its CPU, whose CPU facts its package shares. The Linux CPU is
-# named as `uname -m` names it (x86_64, i686, riscv64, s390x), but for the
-# ARMs, whose `uname -m` differs from one system to the next (aarch64 or
-# arm64; armv6l, armv7l or armv8l): those as Debian and most downloads name
-# them, arm64 and armhf, and armv6 for the ARMv6 build of armel's compiler.
-# A build of a CPU that the release has no download for has no row.
-set(pi_cpu ${CMAKE_SYSTEM_PROCESSOR})
-if(pi_cpu MATCHES "^(aarch64|arm64)$")
-  set(pi_cpu arm64)
-elseif(pi_cpu STREQUAL "arm" AND CMAKE_LIBRARY_ARCHITECTURE STREQUAL "arm-linux-gnueabihf")
-  set(pi_cpu armhf)
-elseif(pi_cpu STREQUAL "arm" AND CMAKE_LIBRARY_ARCHITECTURE STREQUAL "arm-linux-gnueabi" AND CMAKE_CXX_FLAGS MATCHES "-march=armv6")
-  set(pi_cpu armv6)
-endif()
+# The release's row of the download for this build's processor
+# (packaging/downloads.txt): a Linux build's is the tarball's of its CPU,
+# whose CPU facts its package shares. A build of a CPU that the release has
+# no download for has no row.
 if(pi_system STREQUAL "windows")
   set(pi_cpu_download montecarlo-pi-${PROJECT_VERSION}-win64.zip)
 else()
@@ -156,6 +144,37 @@ if(pi_row_found)
   set(PI_MAN_CPU "This build is for ${pi_man_words}.\nIts sampling loop takes the widest of its paths that the processor has\n(${pi_man_paths}),")
 else()
   set(PI_MAN_CPU "Its sampling loop takes the widest of the paths it was built with that the\nprocessor has,")
+endif()
+# And the lines of a processor's own report, each the end of a line of the
+# page, empty for the others: a 32-bit x86 command ends before it starts on
+# a processor without SSE2, the ARMv6 command on one older than ARMv6 with
+# VFP (src/os/linux/<cpu>/floor_check.cpp, which src/os/sources.cmake
+# takes for the same processors).
+set(PI_MAN_CPU_FAILURE "")
+set(PI_MAN_CPU_REPORT "")
+if(pi_system STREQUAL "linux" AND pi_cpu STREQUAL "i686")
+  set(PI_MAN_CPU_FAILURE [[;
+or the processor lacks SSE2, which the command checks before it starts]])
+  set(PI_MAN_CPU_REPORT [[
+
+.TP
+.B this processor lacks SSE2, which this build of montecarlo-pi needs
+The processor is a 32\-bit x86 one without SSE2 (a Pentium III or an
+Athlon XP, say), whose instructions the command's own code is built with.
+The check comes before any of that code runs: nothing else is written, and
+no worker starts.]])
+elseif(pi_system STREQUAL "linux" AND pi_cpu STREQUAL "armv6")
+  set(PI_MAN_CPU_FAILURE [[;
+or the processor is older than ARMv6 with VFP, which the command checks
+before it starts]])
+  set(PI_MAN_CPU_REPORT [[
+
+.TP
+.B this processor is older than ARMv6 with VFP, which this build of montecarlo-pi needs
+The processor is an ARMv5 one, or lacks VFP (an ARM926, say), whose
+instructions the command's own code is built with.
+The check comes before any of that code runs: nothing else is written, and
+no worker starts.]])
 endif()
 configure_file(packaging/montecarlo-pi.1 montecarlo-pi.1 @ONLY)
 

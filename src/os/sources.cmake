@@ -7,7 +7,9 @@
 #   - src/os/<system>/: what a system does its own way (on Linux: getrandom,
 #     getauxval, gettid; on macOS: getentropy, sysctlbyname,
 #     pthread_main_np);
-#   - src/os/windows/: Windows, a family of its own.
+#   - src/os/windows/: Windows, a family of its own;
+#   - src/os/linux/<cpu>/: what a Linux build for that processor checks of
+#     it before the program starts (below).
 # What every system does alike stands in src/os/ itself: x86-64's CPU
 # features, read from the CPU (on macOS but AVX-512's, which its piece asks
 # the system for). A system is named here, in a branch of its own, and in
@@ -43,6 +45,19 @@ elseif(pi_system STREQUAL "windows")
   # assembled as its unaligned form, which is as fast on aligned data and
   # cannot fault on a stack slot that is only 16-byte aligned.
   set(pi_os_wide_vector_flags -Wa,-muse-unaligned-vector-move)
+endif()
+# A processor whose release build is for more than its architecture's
+# baseline checks, before the program starts, that it has what the build
+# needs (linux/<cpu>/floor_check.cpp, from .preinit_array, which glibc
+# runs), the check built for the baseline whatever the build's own flags:
+# 32-bit x86, built for SSE2; ARMv6, built for ARMv6K with VFP by armel's
+# compiler, whose baseline is ARMv5 without floating point.
+set(pi_floor_check_flags_i686 -mno-sse2 -mno-sse -mfpmath=387)
+set(pi_floor_check_flags_armv6 -march=armv5te -mfloat-abi=soft)
+if(pi_system STREQUAL "linux" AND DEFINED pi_floor_check_flags_${pi_cpu})
+  list(APPEND pi_os_pieces linux/${pi_cpu}/floor_check)
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/linux/${pi_cpu}/floor_check.cpp PROPERTIES
+    COMPILE_OPTIONS "${pi_floor_check_flags_${pi_cpu}}")
 endif()
 # Each system's random source is its piece <system>/random, the one that a
 # test build takes out for a source of fixed words (tests/CMakeLists.txt).

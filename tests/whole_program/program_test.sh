@@ -25,7 +25,9 @@
 # names the sampling path this CPU takes and its lanes
 # (tests/whole_program/path_in_use.cpp), and PI_FIXED_RANDOM, on Windows,
 # the stand-in bcrypt.dll that gives fixed words
-# (tests/whole_program/fixed_random.cpp).
+# (tests/whole_program/fixed_random.cpp). PI_QEMU, in a tree of a processor
+# with a floor check, is how qemu-user runs its programs (split at spaces),
+# for the cases of older processors.
 # Exit status 77: the case was skipped.
 set -u
 # shellcheck source=tools/common.sh
@@ -166,6 +168,57 @@ report_at() {  # report_at THREAD FILE PATTERN: the report's two lines are among
 }
 
 lines_of_stderr() { wc -l <"$work/err"; }
+
+# The report positions that the docs, the manual page and the comments quote.
+quoted_positions() {
+    local top
+    top=$(dirname "$0")/../..
+    grep -rhoE "thread '[^']+' failed at src/[^ ]+:[0-9]+:[0-9]+:" \
+        "$top/README.md" "$top/docs" "$top/packaging" "$top/src" | sort -u
+}
+# The floor checks that a processor's build makes before the program starts
+# (src/os/linux/<cpu>/floor_check.cpp), each held by a case of its own.
+floor_checks='src/os/linux/[a-z0-9_]+/floor_check\.cpp'
+
+# below_floor CHECK MESSAGE CPU...: under qemu-user as on each CPU, the
+# program ends with status 101 and exactly the main thread's report of
+# MESSAGE at CHECK's place, the position that the docs quote.
+below_floor() {
+    local check=$1 message=$2 cpu quoted
+    shift 2
+    quoted=$(quoted_positions | grep -F "failed at $check:")
+    expect "the docs quote the report's position" test -n "$quoted"
+    for cpu in "$@"; do
+        exec 3>"$work/out" 4>"$work/err"
+        launcher=("${qemu[@]}" -cpu "$cpu")
+        run
+        expect "$cpu: exit status 101, not $status" test "$status" = 101
+        expect "$cpu: nothing on stdout" test ! -s "$work/out"
+        expect "$cpu: exactly the report" test "$(lines_of_stderr)" -eq 2
+        expect "$cpu: the report" report_at main "${check//./\\.}" "$message"
+        if [ "${PI_COMPILER:-GNU}" = GNU ]; then  # the docs quote GCC's columns
+            expect "$cpu: at the position that the docs quote, $quoted" test "$(head -n 1 "$work/err")" = "$quoted"
+        fi
+    done
+}
+
+# at_floor CPU: under qemu-user as on CPU, the program prints its line.
+at_floor() {
+    exec 3>"$work/out" 4>"$work/err"
+    launcher=("${qemu[@]}" -cpu "$1")
+    run
+    expect_status 0
+    expect "$1: nothing on stderr" test ! -s "$work/err"
+    expect "$1: one line, a number near pi, not $(head -c 100 "$work/out")" near_pi "$work/out"
+}
+
+read -r -a qemu <<<"${PI_QEMU:-}"
+skip_without_qemu() {
+    if [ ${#qemu[@]} -eq 0 ] || ! command -v "${qemu[0]}" >/dev/null; then
+        echo "skipped: no ${qemu[0]:-qemu-user}, which runs the program as on an older processor (Debian: apt-get install qemu-user)"
+        exit 77
+    fi
+}
 
 case $case_name in
 full)
@@ -316,6 +369,20 @@ runs-differ)  # a seed that did not come from the system would give one line eve
     done
     expect "not all four alike: ${lines[*]}" test "$(printf '%s\n' "${lines[@]}" | sort -u | wc -l)" -gt 1
     ;;
+cpu-lacking-sse2)  # the first check of a 32-bit x86 build, before any of the program's SSE2 code
+    skip_without_qemu
+    # A Pentium II has no SSE; a Pentium III has SSE, and no SSE2 in its CPUID
+    # (qemu runs SSE2 instructions there all the same: only the check tells).
+    below_floor src/os/linux/i686/floor_check.cpp \
+        'this processor lacks SSE2, which this build of montecarlo-pi needs' pentium2 pentium3
+    at_floor 'pentium3,+sse2'
+    ;;
+cpu-older-than-armv6)  # the first check of the ARMv6 build, before any ARMv6 or VFP instruction
+    skip_without_qemu
+    below_floor src/os/linux/armv6/floor_check.cpp \
+        'this processor is older than ARMv6 with VFP, which this build of montecarlo-pi needs' arm926
+    at_floor arm1176
+    ;;
 random-refused)
     run_random_refused
     expect_status 101
@@ -349,9 +416,8 @@ quoted-positions)  # every report's first line that the docs, the manual page or
     cp "$work/err" "$work/reports"
     run "$threads_refuser" threads
     cat "$work/err" >>"$work/reports"
-    top=$(dirname "$0")/../..
-    quoted=$(grep -rhoE "thread '[^']+' failed at src/[^ ]+:[0-9]+:[0-9]+:" \
-        "$top/README.md" "$top/docs" "$top/packaging" "$top/src" | sort -u)
+    # The floor checks' positions are their own cases' to hold.
+    quoted=$(quoted_positions | grep -v -E "failed at $floor_checks:")
     expect "a quoted position at least" test -n "$quoted"
     while IFS= read -r line; do
         expect "the program reports, as quoted: $line" grep -q -x -F -- "$line" "$work/reports"
