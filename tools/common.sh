@@ -23,7 +23,7 @@ failures=0
 # download_rows: the rows of the release's table (packaging/downloads.txt),
 # one a line, their fields split by "|" without the spaces around them, and
 # @VERSION@ as "*", for a glob; read one with
-#     IFS='|' read -r preset file system cpu uname floor paths link requires machine hardening run
+#     IFS='|' read -r preset file system cpu uname floor paths link requires machine hardening run below
 download_rows() {
     sed -e '/^#/d' -e '/^[[:space:]]*$/d' -e 's/[[:space:]]*|[[:space:]]*/|/g' -e 's/@VERSION@/*/g' \
         "$(dirname "${BASH_SOURCE[0]}")/../packaging/downloads.txt"

@@ -19,7 +19,7 @@ import sys
 from pathlib import Path
 
 COLUMNS = ["preset", "file", "system", "cpu", "uname", "floor", "paths", "link", "requires", "machine",
-           "hardening", "run"]
+           "hardening", "run", "below"]
 LINKS = {"dynamic", "static-pie", "static", "mach-o", "pe"}
 GENERATORS = {".deb": "DEB", ".tar.gz": "TGZ", ".zip": "ZIP"}
 DOWNLOAD = re.compile(r"montecarlo-pi[_-][0-9][0-9.]*[_-][A-Za-z0-9_<>.-]*?(?:\.deb|\.tar\.gz|\.zip)\b")
@@ -62,6 +62,8 @@ def check_table(rows):
         if not re.fullmatch(r"native|wine|mach-o( under qemu-aarch64)?|qemu-[a-z0-9_]+( -cpu [a-z0-9-]+)?",
                             row["run"]):
             fail(f"{row['preset']}: run '{row['run']}' says no way this machine runs it")
+        if not re.fullmatch(r"-|qemu-[a-z0-9_]+ -cpu [a-z0-9-]+", row["below"]):
+            fail(f"{row['preset']}: below '{row['below']}' names no emulated processor")
 
 
 def configure_presets(source):
