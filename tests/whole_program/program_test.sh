@@ -30,8 +30,8 @@
 # for the cases of older processors.
 # Exit status 77: the case was skipped.
 set -u
-# shellcheck source=tools/common.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/common.sh"
+# shellcheck source=tests/whole_program/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 case_name=$1 pi=$2 refuse=${3:-none} stand_in_bcrypt=${4:-}
 read -r -a launcher <<<"${PI_LAUNCHER:-}"
 # The error texts this system's reports end with, as regular expressions:
