@@ -4,6 +4,7 @@
 # project, GoogleTest in a cross build, links none of it: its warnings are
 # not the project's to fix, and it is no part of the command.
 #
+#   - C++20, without the compiler's extensions;
 #   - warnings: pi_warning_flags, below, errors where the configure sets
 #     CMake's own CMAKE_COMPILE_WARNING_AS_ERROR (CMakePresets.json's presets
 #     do; so does .ci/run for the README's tree), which every target takes
@@ -21,6 +22,15 @@
 set(pi_warning_flags -Wall -Wextra -Wpedantic)
 
 add_library(pi_project_options INTERFACE)
+
+# C++20 as the standard has it, without the compiler's extensions
+# (-std=c++20, not gnu++20): each target's CXX_EXTENSIONS takes its default
+# from CMAKE_CXX_EXTENSIONS. The test helpers built apart are given the same
+# (tests/CMakeLists.txt), and so are the checks that the standard decides
+# (cmake/standard_library.cmake).
+set(pi_cxx_standard 20)
+target_compile_features(pi_project_options INTERFACE cxx_std_${pi_cxx_standard})
+set(CMAKE_CXX_EXTENSIONS OFF)
 
 target_compile_options(pi_project_options INTERFACE
   ${pi_warning_flags}

@@ -9,13 +9,16 @@
 # without the system's availability marks, and run from macOS 11.7.
 include(CheckCXXSourceCompiles)
 
-check_cxx_source_compiles([[
+block()
+  set(CMAKE_CXX_STANDARD ${pi_cxx_standard})  # the program's (cmake/project_options.cmake)
+  check_cxx_source_compiles([[
 #include <charconv>
 int main() {
     char text[32];
     return std::to_chars(text, text + sizeof text, 0.5).ec == std::errc{} ? 0 : 1;
 }
 ]] pi_has_to_chars_of_double)
+endblock()
 if(NOT pi_has_to_chars_of_double)
   if(pi_system STREQUAL "macos")
     if(CMAKE_OSX_DEPLOYMENT_TARGET)
