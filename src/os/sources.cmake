@@ -15,17 +15,18 @@
 # the system for). A system is named here, in a branch of its own, and in
 # the top CMakeLists.txt, which sets its family (pi_family: posix or
 # windows); the rest of the build reads what this sets:
-#   pi_os_sources            the pieces' sources
+#   pi_os_sources            the pieces' sources but the random source's
+#   pi_os_random_source      the random source (os/random.hpp), every
+#                            system's <system>/random.cpp: an object library
+#                            of its own, which a test build leaves out for a
+#                            source of fixed words (tests/CMakeLists.txt)
 #   pi_os_libraries          the system libraries they call into
 #   pi_os_wide_vector_flags  what code built for vectors wider than 16 bytes
 #                            needs on this system
-#   pi_os_random_piece       the piece of the random source (os/random.hpp)
-# posix/worker_stack comes after the system's own pieces: the objects' order
-# is the link's, which lays out the command.
-set(pi_posix_pieces posix/memory posix/streams posix/thread)
+set(pi_posix_pieces posix/memory posix/streams posix/thread posix/worker_stack)
 if(pi_system STREQUAL "linux")
   # cpu_features: 64-bit ARM's, which only the system can tell.
-  set(pi_os_pieces ${pi_posix_pieces} linux/cpu_features linux/main_thread linux/random posix/worker_stack)
+  set(pi_os_pieces ${pi_posix_pieces} linux/cpu_features linux/main_thread)
   set(pi_os_libraries)
   set(pi_os_wide_vector_flags)
 elseif(pi_system STREQUAL "macos")
@@ -33,12 +34,12 @@ elseif(pi_system STREQUAL "macos")
   # can tell: macOS turns a thread's AVX-512 state on at its first use, so
   # XCR0 shows it only afterwards, and the shared cpu_features.cpp leaves
   # that question to this piece.
-  set(pi_os_pieces ${pi_posix_pieces} macos/cpu_features macos/main_thread macos/random posix/worker_stack)
+  set(pi_os_pieces ${pi_posix_pieces} macos/cpu_features macos/main_thread)
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/cpu_features.cpp PROPERTIES COMPILE_DEFINITIONS PI_AVX512_FROM_SYSTEM)
   set(pi_os_libraries)
   set(pi_os_wide_vector_flags)
 elseif(pi_system STREQUAL "windows")
-  set(pi_os_pieces windows/memory windows/random windows/streams windows/thread)
+  set(pi_os_pieces windows/memory windows/streams windows/thread)
   set(pi_os_libraries bcrypt ntdll)  # BCryptGenRandom, RtlNtStatusToDosError
   # 64-bit Windows keeps the stack 16-byte aligned and GCC cannot realign
   # it for wider vectors: every aligned vector move in the wide paths is
@@ -59,12 +60,7 @@ if(pi_system STREQUAL "linux" AND DEFINED pi_floor_check_flags_${pi_cpu})
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/linux/${pi_cpu}/floor_check.cpp PROPERTIES
     COMPILE_OPTIONS "${pi_floor_check_flags_${pi_cpu}}")
 endif()
-# Each system's random source is its piece <system>/random, the one that a
-# test build takes out for a source of fixed words (tests/CMakeLists.txt).
-set(pi_os_random_piece ${pi_system}/random)
-if(NOT pi_os_random_piece IN_LIST pi_os_pieces)
-  message(FATAL_ERROR "src/os/sources.cmake: ${pi_system}'s pieces have no random source ${pi_os_random_piece}")
-endif()
+set(pi_os_random_source ${CMAKE_CURRENT_LIST_DIR}/${pi_system}/random.cpp)
 set(pi_os_sources ${CMAKE_CURRENT_LIST_DIR}/cpu_features.cpp)
 foreach(piece IN LISTS pi_os_pieces)
   list(APPEND pi_os_sources ${CMAKE_CURRENT_LIST_DIR}/${piece}.cpp)
