@@ -14,7 +14,9 @@
 # features, read from the CPU (on macOS but AVX-512's, which its piece asks
 # the system for). A system is named here, in a branch of its own, and in
 # the top CMakeLists.txt, which sets its family (pi_family: posix or
-# windows); the rest of the build reads what this sets:
+# windows). Its branch gives what its builds need of the compiler and the
+# linker, on every project target (pi_project_options), and sets what the
+# rest of the build reads:
 #   pi_os_sources            the pieces' sources but the random source's
 #   pi_os_random_source      the random source (os/random.hpp), every
 #                            system's <system>/random.cpp: an object library
@@ -38,6 +40,16 @@ elseif(pi_system STREQUAL "macos")
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/cpu_features.cpp PROPERTIES COMPILE_DEFINITIONS PI_AVX512_FROM_SYSTEM)
   set(pi_os_libraries)
   set(pi_os_wide_vector_flags)
+  # Apple's arm64 ABI keeps x29 the address of a valid frame record in every
+  # function, which the system's crash reports and sampling profilers walk;
+  # Zig's driver omits frame pointers in an optimised build unless told to.
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "arm64")
+    target_compile_options(pi_project_options INTERFACE -fno-omit-frame-pointer)
+  endif()
+  # The linker writes, unless told not to (-S), stabs that name each object
+  # file it read, where it was built included: not in an optimised build,
+  # whose bytes then do not depend on the folders it was made in.
+  target_link_options(pi_project_options INTERFACE "$<$<NOT:$<CONFIG:Debug>>:-Wl,-S>")
 elseif(pi_system STREQUAL "windows")
   set(pi_os_pieces windows/memory windows/streams windows/thread)
   set(pi_os_libraries bcrypt ntdll)  # BCryptGenRandom, RtlNtStatusToDosError
@@ -46,6 +58,14 @@ elseif(pi_system STREQUAL "windows")
   # assembled as its unaligned form, which is as fast on aligned data and
   # cannot fault on a stack slot that is only 16-byte aligned.
   set(pi_os_wide_vector_flags -Wa,-muse-unaligned-vector-move)
+  # One self-contained .exe: the C++ runtime, libgcc and winpthread linked in,
+  # so that only the system's own DLLs are needed. A PE header carries the
+  # time of linking unless told not to. It also names the oldest Windows the
+  # .exe runs on, which the linker would give as XP (5.2): it is 7 (6.1),
+  # since BCryptGenRandom, which seeds the workers, takes
+  # BCRYPT_USE_SYSTEM_PREFERRED_RNG from Windows 7 on only.
+  target_link_options(pi_project_options INTERFACE -static LINKER:--no-insert-timestamp
+    LINKER:--major-os-version,6,--minor-os-version,1,--major-subsystem-version,6,--minor-subsystem-version,1)
 endif()
 # A processor whose release build is for more than its architecture's
 # baseline checks, before the program starts, that it has what the build
