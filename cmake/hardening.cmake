@@ -31,7 +31,7 @@
 # target has and configures as before. Nothing here changes the arithmetic:
 # the sampling loops compile to the same instructions with and without it.
 
-include(CMakeCheckCompilerFlagCommonPatterns)
+include(CheckCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 include(CheckPIESupported)
@@ -69,18 +69,18 @@ endif()
 
 # Clang takes a flag that it has no implementation of for the target with
 # a warning alone, and ignores it (-fstack-clash-protection on 64-bit ARM,
-# Clang 16): that counts as not taken.
-check_compiler_flag_common_patterns(pi_flag_fail_patterns)
+# Clang 16): made an error, that counts as not taken.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(CMAKE_REQUIRED_FLAGS -Werror=unused-command-line-argument)
+endif()
 foreach(flag ${pi_hardening_flags})
   string(MAKE_C_IDENTIFIER "pi_has${flag}" variable)
-  set(CMAKE_REQUIRED_DEFINITIONS ${flag})
-  check_cxx_source_compiles("int main() { return 0; }" ${variable}
-    ${pi_flag_fail_patterns} FAIL_REGEX "argument unused during compilation")
-  unset(CMAKE_REQUIRED_DEFINITIONS)
+  check_compiler_flag(CXX ${flag} ${variable})
   if(${variable})
     target_compile_options(pi_project_options INTERFACE ${flag})
   endif()
 endforeach()
+unset(CMAKE_REQUIRED_FLAGS)
 
 # mingw-w64 keeps the stack protector's check in libssp, which the compiler
 # driver links only when the flag is given at link time too.

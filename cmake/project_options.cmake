@@ -4,6 +4,7 @@
 # project, GoogleTest in a cross build, links none of it: its warnings are
 # not the project's to fix, and it is no part of the command.
 #
+#   - C++20, without the compiler's extensions;
 #   - warnings: pi_warning_flags, below, errors where the configure sets
 #     CMake's own CMAKE_COMPILE_WARNING_AS_ERROR (CMakePresets.json's presets
 #     do; so does .ci/run for the README's tree), which every target takes
@@ -12,8 +13,10 @@
 #     rounded on its own, whatever the compiler's default; no -ffast-math;
 #   - -ffile-prefix-map: source paths relative to the project root;
 #   - the hardening of cmake/hardening.cmake;
-#   - on Windows, what the PE header says and the static link; on macOS, no
-#     debugging stabs in an optimised build, and on its arm64 frame pointers;
+#   - what the system needs of its builds, with the system's branch of
+#     src/os/sources.cmake: on Windows, what the PE header says and the
+#     static link; on macOS, no debugging stabs in an optimised build, and on
+#     its arm64 frame pointers;
 #   - the sanitizers that PI_SANITIZE names, in the sanitizer presets.
 
 # The project's warnings: every project target's, and the test helpers'
@@ -22,6 +25,15 @@ set(pi_warning_flags -Wall -Wextra -Wpedantic)
 
 add_library(pi_project_options INTERFACE)
 
+# C++20 as the standard has it, without the compiler's extensions
+# (-std=c++20, not gnu++20): each target's CXX_EXTENSIONS takes its default
+# from CMAKE_CXX_EXTENSIONS. The test helpers built apart are given the same
+# (tests/CMakeLists.txt), and so are the checks that the standard decides
+# (cmake/standard_library.cmake).
+set(pi_cxx_standard 20)
+target_compile_features(pi_project_options INTERFACE cxx_std_${pi_cxx_standard})
+set(CMAKE_CXX_EXTENSIONS OFF)
+
 target_compile_options(pi_project_options INTERFACE
   ${pi_warning_flags}
   -ffp-contract=off
@@ -29,31 +41,6 @@ target_compile_options(pi_project_options INTERFACE
   # to the project root: where the sources were built leaves no trace in the
   # binaries, so two checkouts in different folders build the same bytes.
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
-
-if(pi_family STREQUAL "windows")
-  # One self-contained .exe: the C++ runtime, libgcc and winpthread linked in,
-  # so that only the system's own DLLs are needed. A PE header carries the
-  # time of linking unless told not to. It also names the oldest Windows the
-  # .exe runs on, which the linker would give as XP (5.2): it is 7 (6.1),
-  # since BCryptGenRandom, which seeds the workers, takes
-  # BCRYPT_USE_SYSTEM_PREFERRED_RNG from Windows 7 on only.
-  target_link_options(pi_project_options INTERFACE -static LINKER:--no-insert-timestamp
-    LINKER:--major-os-version,6,--minor-os-version,1,--major-subsystem-version,6,--minor-subsystem-version,1)
-endif()
-
-# Apple's arm64 ABI keeps x29 the address of a valid frame record in every
-# function, which the system's crash reports and sampling profilers walk;
-# Zig's driver omits frame pointers in an optimised build unless told to.
-if(pi_system STREQUAL "macos" AND CMAKE_SYSTEM_PROCESSOR STREQUAL "arm64")
-  target_compile_options(pi_project_options INTERFACE -fno-omit-frame-pointer)
-endif()
-
-# On macOS the linker writes, unless told not to (-S), stabs that name each
-# object file it read, where it was built included: not in an optimised
-# build, whose bytes then do not depend on the folders it was made in.
-if(pi_system STREQUAL "macos")
-  target_link_options(pi_project_options INTERFACE "$<$<NOT:$<CONFIG:Debug>>:-Wl,-S>")
-endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/hardening.cmake)
 

@@ -9,25 +9,19 @@
 # without the system's availability marks, and run from macOS 11.7.
 include(CheckCXXSourceCompiles)
 
-check_cxx_source_compiles([[
+block()
+  set(CMAKE_CXX_STANDARD ${pi_cxx_standard})  # the program's (cmake/project_options.cmake)
+  check_cxx_source_compiles([[
 #include <charconv>
 int main() {
     char text[32];
     return std::to_chars(text, text + sizeof text, 0.5).ec == std::errc{} ? 0 : 1;
 }
 ]] pi_has_to_chars_of_double)
+endblock()
 if(NOT pi_has_to_chars_of_double)
-  if(pi_system STREQUAL "macos")
-    if(CMAKE_OSX_DEPLOYMENT_TARGET)
-      set(pi_macos "macOS ${CMAKE_OSX_DEPLOYMENT_TARGET}")
-    else()
-      set(pi_macos "this Mac's macOS")
-    endif()
-    message(FATAL_ERROR "montecarlo-pi: the C++ library has no std::to_chars for double for ${pi_macos}: "
-      "Apple's libc++ has it from macOS 13.3 on. Build on macOS 13.3 or later, or with "
-      "-DCMAKE_OSX_DEPLOYMENT_TARGET=13.3 on a Mac whose Xcode knows macOS 13.3; "
-      "on an older macOS, the release's macOS tarball runs from macOS 11.7.")
-  endif()
   message(FATAL_ERROR "montecarlo-pi: the C++ library has no std::to_chars for double, which writes the "
-    "output line (GCC 11 or later; LLVM's libc++ 14 or later)")
+    "output line (GCC 11's libstdc++ and LLVM's libc++ 14 have it). Apple's libc++ has it from macOS 13.3 on: "
+    "on a Mac, build on macOS 13.3 or later, or with -DCMAKE_OSX_DEPLOYMENT_TARGET=13.3 where Xcode knows "
+    "macOS 13.3; on an older macOS, the release's macOS tarball runs from macOS 11.7.")
 endif()

@@ -85,9 +85,10 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # `sha256sum -c` reads it in the package's folder.
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 
-# cpack builds what it ships and nothing else: not every target, tests and
-# benchmarks included, which is what installing after the ALL target would
-# mean. It builds with as many jobs as CMake's own CMAKE_BUILD_PARALLEL_LEVEL
+# cpack builds what it ships and nothing else: not the ALL target, which it
+# would build before installing, and which holds the tests and the
+# benchmarks in a tree with the tests (BUILD_TESTING, the README's). It
+# builds with as many jobs as CMake's own CMAKE_BUILD_PARALLEL_LEVEL
 # says, in cpack's environment (tools/release sets it to the cores it has),
 # and one at a time without it under make.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)

@@ -66,12 +66,19 @@ check_deb() {
 }
 
 # check_manual_page PAGE: the page (gzipped or not) renders without a
-# warning, and its NAME line reads whole to lexgrog, which whatis and
-# apropos go by.
+# warning, its NAME line reads whole to lexgrog, which whatis and apropos go
+# by, and it is dated by the newest entry of packaging/changelog: the day
+# that the entry's trailer writes, as GNU date reads it, which must also be
+# the weekday written there.
 check_manual_page() {
-    local page=$1 warnings name
+    local page=$1 warnings name written day dated
     warnings=$(man --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "$page: the manual page renders with warnings: $warnings"
+    written=$(dpkg-parsechangelog -l "$(dirname "${BASH_SOURCE[0]}")/../packaging/changelog" -SDate)
+    day=$(LC_ALL=C date -d "$(cut -d ' ' -f 2-4 <<<"$written")" '+%a, %F') || day=none
+    dated=$(gzip -c -d -f "$page" | sed -n 's/^\.TH [^ ]* [^ ]* \([^ ]*\) .*$/\1/p')
+    [ "${day%, *}," = "${written%% *}" ] && [ "$dated" = "${day#*, }" ] ||
+        fail "$page: dated '$dated', not by the changelog's newest entry, '$written' (GNU date: $day)"
     name=$(lexgrog "$page" | sed 's/^[^"]*"//; s/"$//')
     echo "lexgrog: $name"
     [[ $name =~ ^montecarlo-pi\ -\ estimate\ pi\ [a-z] ]] && [[ $name != *"  "* ]] ||

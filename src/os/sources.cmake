@@ -14,18 +14,21 @@
 # features, read from the CPU (on macOS but AVX-512's, which its piece asks
 # the system for). A system is named here, in a branch of its own, and in
 # the top CMakeLists.txt, which sets its family (pi_family: posix or
-# windows); the rest of the build reads what this sets:
-#   pi_os_sources            the pieces' sources
+# windows). Its branch gives what its builds need of the compiler and the
+# linker, on every project target (pi_project_options), and sets what the
+# rest of the build reads:
+#   pi_os_sources            the pieces' sources but the random source's
+#   pi_os_random_source      the random source (os/random.hpp), every
+#                            system's <system>/random.cpp: an object library
+#                            of its own, which a test build leaves out for a
+#                            source of fixed words (tests/CMakeLists.txt)
 #   pi_os_libraries          the system libraries they call into
 #   pi_os_wide_vector_flags  what code built for vectors wider than 16 bytes
 #                            needs on this system
-#   pi_os_random_piece       the piece of the random source (os/random.hpp)
-# posix/worker_stack comes after the system's own pieces: the objects' order
-# is the link's, which lays out the command.
-set(pi_posix_pieces posix/memory posix/streams posix/thread)
+set(pi_posix_pieces posix/memory posix/streams posix/thread posix/worker_stack)
 if(pi_system STREQUAL "linux")
   # cpu_features: 64-bit ARM's, which only the system can tell.
-  set(pi_os_pieces ${pi_posix_pieces} linux/cpu_features linux/main_thread linux/random posix/worker_stack)
+  set(pi_os_pieces ${pi_posix_pieces} linux/cpu_features linux/main_thread)
   set(pi_os_libraries)
   set(pi_os_wide_vector_flags)
 elseif(pi_system STREQUAL "macos")
@@ -33,18 +36,36 @@ elseif(pi_system STREQUAL "macos")
   # can tell: macOS turns a thread's AVX-512 state on at its first use, so
   # XCR0 shows it only afterwards, and the shared cpu_features.cpp leaves
   # that question to this piece.
-  set(pi_os_pieces ${pi_posix_pieces} macos/cpu_features macos/main_thread macos/random posix/worker_stack)
+  set(pi_os_pieces ${pi_posix_pieces} macos/cpu_features macos/main_thread)
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/cpu_features.cpp PROPERTIES COMPILE_DEFINITIONS PI_AVX512_FROM_SYSTEM)
   set(pi_os_libraries)
   set(pi_os_wide_vector_flags)
+  # Apple's arm64 ABI keeps x29 the address of a valid frame record in every
+  # function, which the system's crash reports and sampling profilers walk;
+  # Zig's driver omits frame pointers in an optimised build unless told to.
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "arm64")
+    target_compile_options(pi_project_options INTERFACE -fno-omit-frame-pointer)
+  endif()
+  # The linker writes, unless told not to (-S), stabs that name each object
+  # file it read, where it was built included: not in an optimised build,
+  # whose bytes then do not depend on the folders it was made in.
+  target_link_options(pi_project_options INTERFACE "$<$<NOT:$<CONFIG:Debug>>:-Wl,-S>")
 elseif(pi_system STREQUAL "windows")
-  set(pi_os_pieces windows/memory windows/random windows/streams windows/thread)
+  set(pi_os_pieces windows/memory windows/streams windows/thread)
   set(pi_os_libraries bcrypt ntdll)  # BCryptGenRandom, RtlNtStatusToDosError
   # 64-bit Windows keeps the stack 16-byte aligned and GCC cannot realign
   # it for wider vectors: every aligned vector move in the wide paths is
   # assembled as its unaligned form, which is as fast on aligned data and
   # cannot fault on a stack slot that is only 16-byte aligned.
   set(pi_os_wide_vector_flags -Wa,-muse-unaligned-vector-move)
+  # One self-contained .exe: the C++ runtime, libgcc and winpthread linked in,
+  # so that only the system's own DLLs are needed. A PE header carries the
+  # time of linking unless told not to. It also names the oldest Windows the
+  # .exe runs on, which the linker would give as XP (5.2): it is 7 (6.1),
+  # since BCryptGenRandom, which seeds the workers, takes
+  # BCRYPT_USE_SYSTEM_PREFERRED_RNG from Windows 7 on only.
+  target_link_options(pi_project_options INTERFACE -static LINKER:--no-insert-timestamp
+    LINKER:--major-os-version,6,--minor-os-version,1,--major-subsystem-version,6,--minor-subsystem-version,1)
 endif()
 # A processor whose release build is for more than its architecture's
 # baseline checks, before the program starts, that it has what the build
@@ -59,12 +80,7 @@ if(pi_system STREQUAL "linux" AND DEFINED pi_floor_check_flags_${pi_cpu})
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/linux/${pi_cpu}/floor_check.cpp PROPERTIES
     COMPILE_OPTIONS "${pi_floor_check_flags_${pi_cpu}}")
 endif()
-# Each system's random source is its piece <system>/random, the one that a
-# test build takes out for a source of fixed words (tests/CMakeLists.txt).
-set(pi_os_random_piece ${pi_system}/random)
-if(NOT pi_os_random_piece IN_LIST pi_os_pieces)
-  message(FATAL_ERROR "src/os/sources.cmake: ${pi_system}'s pieces have no random source ${pi_os_random_piece}")
-endif()
+set(pi_os_random_source ${CMAKE_CURRENT_LIST_DIR}/${pi_system}/random.cpp)
 set(pi_os_sources ${CMAKE_CURRENT_LIST_DIR}/cpu_features.cpp)
 foreach(piece IN LISTS pi_os_pieces)
   list(APPEND pi_os_sources ${CMAKE_CURRENT_LIST_DIR}/${piece}.cpp)

@@ -21,15 +21,14 @@ function(pi_instruction_set name architecture)
 endfunction()
 
 pi_instruction_set(avx512 "^(x86_64|AMD64)$" -mavx512f -mavx512dq)
-# Zig's Clang 16 (cmake/zig.cmake) lays the avx2 round out in an order that
-# an AMD Zen 5 core runs 2 % slower than GCC's and Clang 14's, the same
-# instructions in another order. Its scheduler after register allocation,
-# which the generic tuning leaves off, with every anti-dependency broken
-# (registers renamed, so that a round's vectors can interleave), gives the
-# same instructions an order that runs at GCC's speed: GCC 12's one-core CPU
-# time over Zig's, 1.004 with these flags against 0.978 without; it costs
-# no instruction, and the other sets need nothing of it (docs/performance.md,
-# "Zig's builds").
+# Zig's Clang 16 (cmake/zig.cmake) leaves the avx2 round in the order of its
+# instruction selection, which runs slower than GCC's; its scheduler after
+# register allocation, which the generic tuning leaves off, with every
+# anti-dependency broken (registers renamed, so that a round's vectors can
+# interleave), orders the same instructions as fast as GCC's. It costs no
+# instruction, and the other sets need nothing of it (docs/performance.md,
+# "Zig's builds", has the timings).
+set(pi_avx2_schedule "")
 if(PI_ZIG_TARGET)
   set(pi_avx2_schedule "SHELL:-mllvm -post-RA-scheduler" "SHELL:-mllvm -break-anti-dependencies=all")
 endif()
