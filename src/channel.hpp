@@ -52,22 +52,19 @@ namespace channel_detail {
 
 // Where a record's one hand-over stands, under `lock`:
 //
-//   state      the slot  entered when
-//   idle       empty     the record is made
-//   offered    full      send() offers its value, the receiver held
-//   taken      empty     receive() takes the offered value
-//   delivered  empty     the send() of a taken value returns `delivered`
-//   sent_back  empty     send() hands its value back: the receiver was gone
-//                        before it offered, or went while it waited
-//   abandoned  empty     receive() fails: the sender went without offering
+//   state    the slot  entered when
+//   idle     empty     the record is made
+//   offered  full      send() offers its value, the receiver held
+//   ended    empty     a call ends the hand-over: receive() takes the offered
+//                      value, send() hands its value back, or receive() fails
 //
 //   idle     -- send(), receiver held ------->  offered
-//   idle     -- send(), receiver gone ------->  sent_back, at once
-//   idle     -- receive(), sender gone ------>  abandoned, at once or once the
-//                                               release wakes it
-//   offered  -- receive() ------------------->  taken
-//   offered  -- receiver released, send() -->  sent_back
-//   taken    -- send() wakes --------------->  delivered
+//   idle     -- send(), receiver gone ------->  ended, the value sent back at once
+//   idle     -- receive(), sender gone ------>  ended, the receive failed, at
+//                                               once or once the release wakes it
+//   offered  -- receive() ------------------->  ended, the value taken; the
+//                                               send() wakes to `delivered`
+//   offered  -- receiver released, send() -->  ended, the value sent back
 //
 // Only the calls move it, each call once, and only forward: send() begins
 // in idle alone and receive() in idle or offered alone, so a call that finds
@@ -75,21 +72,22 @@ namespace channel_detail {
 // release changes only its end's flag, `sender_held` or `receiver_held`;
 // once either is false the channel is disconnected, for good.
 // Invariants: the slot is full in offered alone, which lasts only while a
-// send() waits in it, so never once the sender is gone; delivered follows
-// taken alone, so only a receive() makes a send() succeed; the record is
-// freed only when neither end holds it.
+// send() waits in it, so never once the sender is gone; while a send() waits,
+// only a receive() that takes its value ends the hand-over, so only a
+// receive() makes a send() succeed; the record is freed only when neither
+// end holds it.
 //
 // The wake-ups that cannot happen. A wait's loop rules out the first of each
 // (a spurious wake-up of the condition waits again); the others are checked
 // where the wait ends, in every build (check_invariant, fatal.hpp):
-//   sender     woken to neither its value taken nor the receiver gone;
-//              to its value taken but still in the slot;
+//   sender     woken to neither the hand-over ended nor the receiver gone;
+//              to the hand-over ended with its value still in the slot;
 //              to the receiver gone with its value no longer offered
 //   receiver   woken to neither a value offered nor the sender gone;
 //              to a value offered but not in the slot, or offered by a
 //              sender that is gone;
 //              to the sender gone with the hand-over past idle
-enum class hand_over : std::uint8_t { idle, offered, taken, delivered, sent_back, abandoned };
+enum class hand_over : std::uint8_t { idle, offered, ended };
 
 template <class T>
 struct record {
@@ -174,18 +172,17 @@ public:
         // The receiver is already gone: nothing could ever take the value,
         // so it goes back without being offered.
         if (!r.receiver_held) {
-            r.state = hand_over::sent_back;
+            r.state = hand_over::ended;
             return send_error<T>{std::move(value)};
         }
         r.slot.emplace(std::move(value));
         r.state = hand_over::offered;
         // Under the lock, since the wait below lets it go at once.
         r.changed.notify_all();
-        while (r.state != hand_over::taken && r.receiver_held) r.changed.wait(r.lock);
-        if (r.state == hand_over::taken) {
+        while (r.state != hand_over::ended && r.receiver_held) r.changed.wait(r.lock);
+        if (r.state == hand_over::ended) {
             // Woke because the receiver took the value; a release after that is no concern.
             check_invariant(!r.slot, "a sender woke to its value taken and still in the slot");
-            r.state = hand_over::delivered;
             return delivered{};
         }
         // Woke because the receiving end was released with the value still offered.
@@ -193,7 +190,7 @@ public:
                         "a sender woke to the receiver gone and its value no longer offered");
         send_error<T> back{std::move(*r.slot)};
         r.slot.reset();
-        r.state = hand_over::sent_back;
+        r.state = hand_over::ended;
         return back;
     }
 
@@ -239,15 +236,15 @@ private:
             // Woke because the sending end was released with nothing offered.
             check_invariant(r.state == hand_over::idle,
                             "a receiver woke to the sender gone with the hand-over past idle");
-            r.state = hand_over::abandoned;
+            r.state = hand_over::ended;
             return receive_error{};
         }
-        // Woke because a value is offered: take it, and let its sender return.
+        // Woke because a value is offered: take it, and end the hand-over.
         check_invariant(r.slot.has_value() && r.sender_held,
                         "a receiver woke to a value offered but not in the slot, or from a sender gone");
         T value = std::move(*r.slot);  // NOLINT(bugprone-unchecked-optional-access): checked just above
         r.slot.reset();
-        r.state = hand_over::taken;
+        r.state = hand_over::ended;
         return value;
     }
 };
