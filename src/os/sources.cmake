@@ -20,8 +20,8 @@
 #   pi_os_wide_vector_flags  what code built for vectors wider than 16 bytes
 #                            needs on this system
 #   pi_os_random_piece       the piece of the random source (os/random.hpp)
-# posix/worker_stack comes after the system's own pieces: the objects' order
-# is the link's, which lays out the command.
+# The pieces' order is the link's, which lays out the command: another
+# order gives other bytes.
 set(pi_posix_pieces posix/memory posix/streams posix/thread)
 if(pi_system STREQUAL "linux")
   # cpu_features: 64-bit ARM's, which only the system can tell.
