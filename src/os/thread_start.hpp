@@ -20,7 +20,7 @@ inline void run_handed_body(void* body) noexcept {
 // As os/thread.hpp's start_detached_thread, with `create(body)` asking the
 // system for a thread that runs run_handed_body(body) and returning 0 or the
 // system's error. The body is the new thread's once it is created; a refusal
-// destroys it here, unrun.
+// destroys it unrun, on the calling thread.
 template <class Create>
 int start_thread_with(std::unique_ptr<thread_body> body, Create create) noexcept {
     const int refused = create(body.get());
