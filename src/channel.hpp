@@ -20,19 +20,19 @@
 // released, and is freed by the second release, whichever end that is.
 //
 // Memory ordering: all of the record's state is read and written under its
-// mutex, so everything the sender did before send() happens-before the
-// return of the receive() that takes the value.
+// mutex, which the compiler checks (PI_GUARDED_BY, mutex.hpp), so everything
+// the sender did before send() happens-before the return of the receive()
+// that takes the value.
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <variant>
 
 #include "fatal.hpp"
+#include "mutex.hpp"
 
 namespace pi {
 
@@ -52,22 +52,19 @@ namespace channel_detail {
 
 // Where a record's one hand-over stands, under `lock`:
 //
-//   state      the slot  entered when
-//   idle       empty     the record is made
-//   offered    full      send() offers its value, the receiver held
-//   taken      empty     receive() takes the offered value
-//   delivered  empty     the send() of a taken value returns `delivered`
-//   sent_back  empty     send() hands its value back: the receiver was gone
-//                        before it offered, or went while it waited
-//   abandoned  empty     receive() fails: the sender went without offering
+//   state    the slot  entered when
+//   idle     empty     the record is made
+//   offered  full      send() offers its value, the receiver held
+//   ended    empty     a call ends the hand-over: receive() takes the offered
+//                      value, send() hands its value back, or receive() fails
 //
 //   idle     -- send(), receiver held ------->  offered
-//   idle     -- send(), receiver gone ------->  sent_back, at once
-//   idle     -- receive(), sender gone ------>  abandoned, at once or once the
-//                                               release wakes it
-//   offered  -- receive() ------------------->  taken
-//   offered  -- receiver released, send() -->  sent_back
-//   taken    -- send() wakes --------------->  delivered
+//   idle     -- send(), receiver gone ------->  ended, the value sent back at once
+//   idle     -- receive(), sender gone ------>  ended, the receive failed, at
+//                                               once or once the release wakes it
+//   offered  -- receive() ------------------->  ended, the value taken; the
+//                                               send() wakes to `delivered`
+//   offered  -- receiver released, send() -->  ended, the value sent back
 //
 // Only the calls move it, each call once, and only forward: send() begins
 // in idle alone and receive() in idle or offered alone, so a call that finds
@@ -75,39 +72,38 @@ namespace channel_detail {
 // release changes only its end's flag, `sender_held` or `receiver_held`;
 // once either is false the channel is disconnected, for good.
 // Invariants: the slot is full in offered alone, which lasts only while a
-// send() waits in it, so never once the sender is gone; delivered follows
-// taken alone, so only a receive() makes a send() succeed; the record is
-// freed only when neither end holds it.
+// send() waits in it, so never once the sender is gone; while a send() waits,
+// only a receive() that takes its value ends the hand-over, so only a
+// receive() makes a send() succeed; the record is freed only when neither
+// end holds it.
 //
-// The wake-ups that cannot happen. A wait's condition rules out the first of
-// each (a spurious wake-up of the condition variable waits again); the others
-// are checked where the wait ends, in every build (check_invariant, fatal.hpp):
-//   sender     woken to neither its value taken nor the receiver gone;
-//              to its value taken but still in the slot;
+// The wake-ups that cannot happen. A wait's loop rules out the first of each
+// (a spurious wake-up of the condition waits again); the others are checked
+// where the wait ends, in every build (check_invariant, fatal.hpp):
+//   sender     woken to neither the hand-over ended nor the receiver gone;
+//              to the hand-over ended with its value still in the slot;
 //              to the receiver gone with its value no longer offered
 //   receiver   woken to neither a value offered nor the sender gone;
 //              to a value offered but not in the slot, or offered by a
 //              sender that is gone;
 //              to the sender gone with the hand-over past idle
-enum class hand_over : std::uint8_t { idle, offered, taken, delivered, sent_back, abandoned };
+enum class hand_over : std::uint8_t { idle, offered, ended };
 
 template <class T>
 struct record {
-    std::mutex lock;
-    std::condition_variable changed;
-    hand_over state = hand_over::idle;
-    std::optional<T> slot;  // the offered value
-    bool sender_held = true;
-    bool receiver_held = true;
+    mutex lock;
+    condition changed;
+    hand_over state PI_GUARDED_BY(lock) = hand_over::idle;
+    std::optional<T> slot PI_GUARDED_BY(lock);  // the offered value
+    bool sender_held PI_GUARDED_BY(lock) = true;
+    bool receiver_held PI_GUARDED_BY(lock) = true;
 };
 
-// An end's own flag in the record: whether it is still held.
-template <class T>
-using held_flag = bool record<T>::*;
+enum class side : std::uint8_t { sending, receiving };
 
 // What both ends share: their hold on the record, given up on every way out
-// of the end's scope. `Held` is the end's own flag in the record.
-template <class T, held_flag<T> Held>
+// of the end's scope.
+template <class T, side Side>
 class end {
 public:
     // Takes over what `other` holds; `other` then holds nothing.
@@ -131,12 +127,18 @@ protected:
     record<T>& shared() const noexcept { return *shared_; }
 
 private:
+    static void let_go(record<T>& r) noexcept {
+        const mutex_lock held{r.lock};
+        if constexpr (Side == side::sending) {
+            r.sender_held = false;
+        } else {
+            r.receiver_held = false;
+        }
+    }
+
     void release() noexcept {
         if (!shared_) return;
-        {
-            std::lock_guard guard{shared_->lock};
-            (*shared_).*Held = false;
-        }
+        let_go(*shared_);
         // Wakes the other end, if it waits, to find this one gone. Outside
         // the lock, so that it does not wake only to block on the mutex; the
         // record stays alive until the reset below, so the notify is safe.
@@ -153,7 +155,7 @@ template <class T>
 class receiver;
 
 template <class T>
-class sender : channel_detail::end<T, &channel_detail::record<T>::sender_held> {
+class sender : channel_detail::end<T, channel_detail::side::sending> {
 public:
     // Offers `value` and blocks, with no time limit, until the receiver has
     // taken it: `delivered`. Once the receiving end is released with the
@@ -165,23 +167,22 @@ public:
     std::variant<delivered, send_error<T>> send(T value) {
         using channel_detail::hand_over;
         auto& r = this->shared();
-        std::unique_lock guard{r.lock};
+        const mutex_lock held{r.lock};
         check_invariant(r.state == hand_over::idle, "a second send() on one end of a channel");
         // The receiver is already gone: nothing could ever take the value,
         // so it goes back without being offered.
         if (!r.receiver_held) {
-            r.state = hand_over::sent_back;
+            r.state = hand_over::ended;
             return send_error<T>{std::move(value)};
         }
         r.slot.emplace(std::move(value));
         r.state = hand_over::offered;
         // Under the lock, since the wait below lets it go at once.
         r.changed.notify_all();
-        r.changed.wait(guard, [&] { return r.state == hand_over::taken || !r.receiver_held; });
-        if (r.state == hand_over::taken) {
+        while (r.state != hand_over::ended && r.receiver_held) r.changed.wait(r.lock);
+        if (r.state == hand_over::ended) {
             // Woke because the receiver took the value; a release after that is no concern.
             check_invariant(!r.slot, "a sender woke to its value taken and still in the slot");
-            r.state = hand_over::delivered;
             return delivered{};
         }
         // Woke because the receiving end was released with the value still offered.
@@ -189,7 +190,7 @@ public:
                         "a sender woke to the receiver gone and its value no longer offered");
         send_error<T> back{std::move(*r.slot)};
         r.slot.reset();
-        r.state = hand_over::sent_back;
+        r.state = hand_over::ended;
         return back;
     }
 
@@ -200,7 +201,7 @@ private:
 };
 
 template <class T>
-class receiver : channel_detail::end<T, &channel_detail::record<T>::receiver_held> {
+class receiver : channel_detail::end<T, channel_detail::side::receiving> {
 public:
     // Blocks, with no time limit, until a value is offered, and takes it,
     // which lets its send() return `delivered`. Once the sending end is
@@ -209,37 +210,43 @@ public:
     // process as a broken invariant. The sender's work before its send()
     // happens-before the return.
     std::variant<T, receive_error> receive() {
-        using channel_detail::hand_over;
         auto& r = this->shared();
-        std::unique_lock guard{r.lock};
-        check_invariant(r.state == hand_over::idle || r.state == hand_over::offered,
-                        "a second receive() on one end of a channel");
-        r.changed.wait(guard, [&] { return r.state == hand_over::offered || !r.sender_held; });
-        if (r.state != hand_over::offered) {
-            // Woke because the sending end was released with nothing offered.
-            check_invariant(r.state == hand_over::idle,
-                            "a receiver woke to the sender gone with the hand-over past idle");
-            r.state = hand_over::abandoned;
-            return receive_error{};
-        }
-        // Woke because a value is offered: take it, and let its sender return.
-        check_invariant(r.slot.has_value() && r.sender_held,
-                        "a receiver woke to a value offered but not in the slot, or from a sender gone");
-        T value = std::move(*r.slot);  // NOLINT(bugprone-unchecked-optional-access): checked just above
-        r.slot.reset();
-        r.state = hand_over::taken;
-        // Outside the lock, as release() does, so that the sender does not
-        // wake only to block on the mutex; this end holds the record, so it
-        // lives through the notify even if the sender returns and lets go.
-        guard.unlock();
-        r.changed.notify_all();
-        return value;
+        std::variant<T, receive_error> received = wait_and_take(r);
+        // Wakes the sender, whose value was taken. Outside the lock, as
+        // release() does, so that the sender does not wake only to block on
+        // the mutex; this end holds the record, so it lives through the
+        // notify even if the sender returns and lets go.
+        if (std::holds_alternative<T>(received)) r.changed.notify_all();
+        return received;
     }
 
 private:
     template <class U>
     friend std::pair<sender<U>, receiver<U>> make_channel();
     using receiver::end::end;
+
+    // receive() as far as the hand-over goes, under the record's lock.
+    static std::variant<T, receive_error> wait_and_take(channel_detail::record<T>& r) {
+        using channel_detail::hand_over;
+        const mutex_lock held{r.lock};
+        check_invariant(r.state == hand_over::idle || r.state == hand_over::offered,
+                        "a second receive() on one end of a channel");
+        while (r.state != hand_over::offered && r.sender_held) r.changed.wait(r.lock);
+        if (r.state != hand_over::offered) {
+            // Woke because the sending end was released with nothing offered.
+            check_invariant(r.state == hand_over::idle,
+                            "a receiver woke to the sender gone with the hand-over past idle");
+            r.state = hand_over::ended;
+            return receive_error{};
+        }
+        // Woke because a value is offered: take it, and end the hand-over.
+        check_invariant(r.slot.has_value() && r.sender_held,
+                        "a receiver woke to a value offered but not in the slot, or from a sender gone");
+        T value = std::move(*r.slot);  // NOLINT(bugprone-unchecked-optional-access): checked just above
+        r.slot.reset();
+        r.state = hand_over::ended;
+        return value;
+    }
 };
 
 // A new channel's two ends, each to be handed to the thread that uses it.

@@ -2,18 +2,18 @@
 // collect: the main thread's part of the hand-over.
 //
 // collect(workers, launch) calls launch() `workers` times in a row and keeps
-// each receiving end it returns in a launch_order list. Only once all are
-// launched does it receive, from one entry after the other in launch order,
-// each a blocking receive with no time limit: a worker that finishes before
-// its turn waits in its send. Each entry is taken out of the list for its one
-// receive and released right after it, before the next receive. The sum of
-// the counts is returned.
+// each receiving end it returns, in a launched_receivers list. Only once all
+// are launched does it receive, from one entry after the other in launch
+// order, each a blocking receive with no time limit: a worker that finishes
+// before its turn waits in its send. Each entry is taken out of the list for
+// its one receive and released right after it, before the next receive. The
+// sum of the counts is returned.
 //
 // A receive that fails is checked with must() at `at`, the caller's place, and
 // fails the calling thread; so does a failure inside launch(). On either way
-// out, the entries not yet released go in launch order (launch_order below),
-// then the list's storage is freed; the workers behind them find their
-// sends failed.
+// out, the entries not yet released go in launch order (launched_receivers
+// below), then the list's storage is freed; the workers behind them find
+// their sends failed.
 //
 // A receiving end is any type that satisfies receiving_end below: the
 // channel's receiver (channel.hpp), or a test's stand-in.
@@ -57,12 +57,12 @@ concept receiving_end =
 // once; the entries still held when the list goes are released front to
 // back, whatever order std::vector would destroy them in.
 template <receiving_end Receiver>
-class launch_order {
+class launched_receivers {
 public:
-    explicit launch_order(std::size_t size) { entries_.reserve(size); }
-    launch_order(const launch_order&) = delete;
-    launch_order& operator=(const launch_order&) = delete;
-    ~launch_order() {
+    explicit launched_receivers(std::size_t size) { entries_.reserve(size); }
+    launched_receivers(const launched_receivers&) = delete;
+    launched_receivers& operator=(const launched_receivers&) = delete;
+    ~launched_receivers() {
         for (Receiver& entry : entries_) release(std::move(entry));
     }
 
@@ -84,7 +84,7 @@ concept launcher = std::invocable<Launch&> && receiving_end<std::invoke_result_t
 
 template <launcher Launch>
 std::uint64_t collect(std::size_t workers, Launch launch, position at = {}) {
-    launch_order<std::invoke_result_t<Launch&>> receivers{workers};
+    launched_receivers<std::invoke_result_t<Launch&>> receivers{workers};
     for (std::size_t index = 0; index < workers; ++index) receivers.append(launch());
 
     std::uint64_t total = 0;

@@ -19,21 +19,21 @@
 
 namespace pi {
 
-// The new thread's entry: it takes over the body that spawn_detached made.
+// A body as the new thread runs it: under run_as_worker().
 template <std::invocable Body>
-void run_detached(void* data) noexcept {
-    const std::unique_ptr<Body> body{static_cast<Body*>(data)};
-    run_as_worker(*body);
-}
+class worker_body final : public thread_body {
+public:
+    explicit worker_body(Body body) : body_{std::move(body)} {}
+    void run() noexcept override { run_as_worker(body_); }
+
+private:
+    Body body_;
+};
 
 template <std::invocable Body>
 void spawn_detached(Body body) {
-    auto owned = std::make_unique<Body>(std::move(body));
-    if (const int refused = start_detached_thread(run_detached<Body>, owned.get()); refused != 0) {
-        owned.reset();
+    if (const int refused = start_detached_thread(std::make_unique<worker_body<Body>>(std::move(body))); refused != 0)
         fail("failed to spawn thread: " + os_error_text(refused));
-    }
-    static_cast<void>(owned.release());  // the new thread's now
 }
 
 }  // namespace pi

@@ -8,11 +8,11 @@
 //
 // print_line() hands the whole line to the operating system in one write
 // before it returns (os/streams.hpp). With no valid standard output (EBADF on
-// Linux; no handle, or an invalid one, on Windows) the line is dropped and
-// that counts as done. Any other error, a reader that has gone among them,
-// fails the calling thread with "failed printing to stdout: <the system's
-// error>"; so does a write that the system takes none of without an error,
-// with a text saying so.
+// a Unix: closed, or open for reading only; no handle, or an invalid one, on
+// Windows) the line is dropped and that counts as done. Any other error, a
+// reader that has gone among them, fails the calling thread with "failed
+// printing to stdout: <the system's error>"; so does a write that the system
+// takes none of without an error, with a text saying so.
 
 #include <array>
 #include <cstddef>

@@ -11,6 +11,9 @@
 #include <thread>
 #include <utility>
 #include <variant>
+#if !defined(_WIN32)
+#include <time.h>
+#endif
 
 #include "ended_fast.hpp"
 #include "release.hpp"
@@ -101,6 +104,49 @@ TEST(Channel, ReceiveWaitsForTheValue) {
     ASSERT_TRUE(std::holds_alternative<int>(got));
     EXPECT_EQ(std::get<int>(got), 7);
 }
+
+#if !defined(_WIN32)
+// The calling thread's CPU time so far. (Not on Windows, whose thread times
+// count in the scheduler's ticks of 15.6 ms, too coarse for `watch`.)
+std::chrono::nanoseconds thread_cpu_time() {
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) ADD_FAILURE() << "no thread CPU clock";
+    return std::chrono::seconds{now.tv_sec} + std::chrono::nanoseconds{now.tv_nsec};
+}
+
+// What a call spent: the CPU time of its thread, and the time it took.
+struct spent {
+    std::chrono::nanoseconds cpu;
+    std::chrono::nanoseconds took;
+};
+
+template <class Call>
+auto measured(Call call) {
+    return [call = std::move(call)]() mutable {
+        const auto began = std::chrono::steady_clock::now();
+        const std::chrono::nanoseconds cpu_before = thread_cpu_time();
+        call();
+        return spent{thread_cpu_time() - cpu_before, std::chrono::steady_clock::now() - began};
+    };
+}
+
+// A call that waits for the other end blocks in the system until it comes,
+// and spends next to no CPU time on the wait: it never looks again and again.
+TEST(Channel, AWaitingCallSpendsNextToNoCpuTime) {
+    auto [late_sender, waiting_receiver] = make_channel<int>();
+    auto [waiting_sender, late_receiver] = make_channel<int>();
+    call_on_thread<spent> receive{
+        measured([rx = std::move(waiting_receiver)]() mutable { static_cast<void>(rx.receive()); })};
+    call_on_thread<spent> send{measured([tx = std::move(waiting_sender)]() mutable { static_cast<void>(tx.send(7)); })};
+    EXPECT_FALSE(receive.returned_within_watch()) << "a receive with no sender completed";
+    EXPECT_FALSE(send.returned_within_watch()) << "a send with no receiver completed";
+    EXPECT_TRUE(std::holds_alternative<pi::delivered>(late_sender.send(7)));
+    EXPECT_TRUE(std::holds_alternative<int>(late_receiver.receive()));
+    for (const spent& call : {receive.result(), send.result()})
+        EXPECT_LT(call.cpu, call.took / 10)
+            << "a wait of " << call.took.count() << " ns took " << call.cpu.count() << " ns of CPU time";
+}
+#endif
 
 // Each way a channel can lose one end, before or during the other end's wait.
 TEST(Channel, ReceiverGoneBeforeSendHandsTheValueBack) {

@@ -25,6 +25,8 @@
 #   pi_os_libraries          the system libraries they call into
 #   pi_os_wide_vector_flags  what code built for vectors wider than 16 bytes
 #                            needs on this system
+# The pieces' order is the link's, which lays out the command: another
+# order gives other bytes.
 set(pi_posix_pieces posix/memory posix/streams posix/thread posix/worker_stack)
 if(pi_system STREQUAL "linux")
   # cpu_features: 64-bit ARM's, which only the system can tell.

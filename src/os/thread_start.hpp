@@ -1,8 +1,8 @@
 #pragma once
-// What each system's start_detached_thread (os/thread.hpp) shares: the
-// record that hands entry(data) from the starting thread to the new one.
-// The system's own call is passed in; the thread routine that the call
-// takes, in the system's own signature, calls run_thread_start.
+// What each system's start_detached_thread (os/thread.hpp) shares: the body
+// handed across the system's call, whose routine takes a plain pointer. The
+// system's own call is passed in; the thread routine that the call takes, in
+// the system's own signature, calls run_handed_body.
 
 #include <memory>
 
@@ -10,28 +10,22 @@
 
 namespace pi {
 
-struct thread_start {
-    thread_entry entry;
-    void* data;
-};
-
-// Runs on the new thread, first: takes over the record that `start` points
-// to, frees it, and runs its entry.
-inline void run_thread_start(void* start) noexcept {
-    const thread_start what = *std::unique_ptr<thread_start>{static_cast<thread_start*>(start)};
-    what.entry(what.data);
+// Runs on the new thread, first: takes back the body that start_thread_with
+// handed over, runs it and destroys it.
+inline void run_handed_body(void* body) noexcept {
+    const std::unique_ptr<thread_body> owned{static_cast<thread_body*>(body)};
+    owned->run();
 }
 
-// As os/thread.hpp's start_detached_thread, with `create(record)` asking the
-// system for a thread that runs run_thread_start(record) and returning 0 or
-// the system's error. The record is the new thread's once it is created; a
-// refusal frees it here, and the entry never runs.
+// As os/thread.hpp's start_detached_thread, with `create(body)` asking the
+// system for a thread that runs run_handed_body(body) and returning 0 or the
+// system's error. The body is the new thread's once it is created; a refusal
+// destroys it unrun, on the calling thread.
 template <class Create>
-int start_thread_with(thread_entry entry, void* data, Create create) noexcept {
-    auto start = std::make_unique<thread_start>(thread_start{.entry = entry, .data = data});
-    if (const int refused = create(start.get()); refused != 0) return refused;
-    static_cast<void>(start.release());  // the new thread's now
-    return 0;
+int start_thread_with(std::unique_ptr<thread_body> body, Create create) noexcept {
+    const int refused = create(body.get());
+    if (refused == 0) static_cast<void>(body.release());  // the new thread's now
+    return refused;
 }
 
 }  // namespace pi

@@ -83,7 +83,7 @@ std::uint64_t count_hits_on_lanes(lane_states& lanes, std::uint64_t points) {
 // The sampling path of one instruction set (sampling/<set>/path.cpp).
 template <instruction_set_ops Ops>
 constexpr sampling_path path_of(bool (*supported)() noexcept) {
-    return {Ops::name, supported, count_hits_on_lanes<Ops>};
+    return {Ops::name, Ops::lanes * Ops::interleave, supported, count_hits_on_lanes<Ops>};
 }
 
 }  // namespace

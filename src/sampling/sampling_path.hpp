@@ -12,6 +12,10 @@ namespace pi {
 
 struct sampling_path {
     std::string_view name;
+    // The generator lanes that a round of the loop steps, the first of
+    // lane_states's lanes, one point from each; what is left of a call's
+    // points after its last whole round, lane 0 draws alone.
+    unsigned lanes_per_round;
     // Whether this CPU runs it; a path that it does not must not be counted on.
     bool (*supported)() noexcept;
     // The hits among `points` points drawn from `lanes`, which go on with

@@ -43,7 +43,8 @@ TEST(WidestSupported, TakesTheFirstSupportedPathAndTheLastUnasked) {
         std::vector<std::string> names;
         for (std::size_t k = 0; k < c.answers.size(); ++k) names.push_back("path " + std::to_string(k));
         std::vector<pi::sampling_path> stand_ins;
-        for (std::size_t k = 0; k < c.answers.size(); ++k) stand_ins.push_back({names[k], c.answers[k], never_counted});
+        for (std::size_t k = 0; k < c.answers.size(); ++k)
+            stand_ins.push_back({names[k], 1, c.answers[k], never_counted});
         std::vector<const pi::sampling_path*> list;
         for (const pi::sampling_path& path : stand_ins) list.push_back(&path);
 

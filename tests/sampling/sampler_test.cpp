@@ -412,6 +412,17 @@ TEST(Paths, WidestFirstAndTheBaselineLast) {
     EXPECT_TRUE(pi::paths.back()->supported());
 }
 
+// Each path names the lanes that a round of it steps, as its loop on stored
+// words, built from the same operations, lays its words out; the known
+// answer's reference takes them from the path in use (bench/path_run.cpp).
+TEST(Paths, EachNamesTheLanesThatARoundSteps) {
+    const auto stored = pi_test::stored_paths();
+    ASSERT_EQ(stored.size(), pi::paths.size() + 1);
+    for (std::size_t k = 0; k < pi::paths.size(); ++k)
+        EXPECT_EQ(pi::paths[k]->lanes_per_round, stored[k]->lanes * stored[k]->interleave) << pi::paths[k]->name;
+    EXPECT_EQ(pi_test::scalar_path.lanes_per_round, 1u);
+}
+
 // count_hits() runs the path that the choice gives for this CPU, on the
 // calling thread's own generator, which goes on with its stream from one
 // call to the next: its counts and the generator's state are those of that

@@ -23,7 +23,7 @@ constexpr std::array paths = {
 
 }  // namespace
 
-const pi::sampling_path scalar_path{"scalar", always, pi::count_hits_on_lane_0};
+const pi::sampling_path scalar_path{"scalar", 1, always, pi::count_hits_on_lane_0};
 
 std::span<const stored_path* const> stored_paths() noexcept { return paths; }
 

@@ -12,9 +12,9 @@ them, the first words of all lanes before the second: lane j is words j
 and 32 + j. The worker's sampling path steps its first l = LANES lanes one
 point each a round, POINTS_PER_WORKER // l rounds, and lane 0 goes on with
 its own stream for the points left over. Which path the build takes on the
-CPU that runs it, and so l, the build says itself
-(tests/whole_program/path_in_use.cpp). Each point, its
-draws and its hit are those of tests/sampling/generator_reference.py, and
+CPU that runs it, and so l, the build says itself (`path_run --in-use`,
+bench/path_run.cpp). Each point, its draws and its hit are those of
+tests/sampling/generator_reference.py, and
 the line is 4 * hits / (16 * POINTS_PER_WORKER), as the shortest decimal
 text that reads back as the same double.
 """

@@ -21,10 +21,10 @@
 # PI_SYSTEM (linux when unset, macos or windows) names the system whose
 # error texts and codes are expected, and PI_COMPILER (CMake's compiler id,
 # GNU when unset) names the compiler. PI_SHORT_POINTS is the short test
-# build's count of points a worker, PI_PATH_IN_USE the test program that
-# names the sampling path this CPU takes and its lanes
-# (tests/whole_program/path_in_use.cpp), and PI_FIXED_RANDOM, on Windows,
-# the stand-in bcrypt.dll that gives fixed words
+# build's count of points a worker, PI_PATH_RUN the program that names the
+# sampling path this CPU takes and its lanes (`path_run --in-use`,
+# bench/path_run.cpp), and PI_FIXED_RANDOM, on Windows, the stand-in
+# bcrypt.dll that gives fixed words
 # (tests/whole_program/fixed_random.cpp). PI_QEMU, in a tree of a processor
 # with a floor check, is how qemu-user runs its programs (split at spaces),
 # for the cases of older processors.
@@ -346,7 +346,7 @@ PYTHON
     ;;
 known-answer)  # the point count's use, the seeding of every lane stepped, the sum and the line
     skip_without_python
-    read -r path lanes < <("${launcher[@]}" "$PI_PATH_IN_USE")
+    read -r path lanes < <("${launcher[@]}" "$PI_PATH_RUN" --in-use)
     lanes=${lanes%$'\r'}  # a Windows program's line ends in CR LF
     echo "the sampling path in use: ${path:-none} of ${lanes:-no} lanes"
     expected=$(python3 "$(dirname "$0")/known_answer.py" "$PI_SHORT_POINTS" "${lanes:-0}")

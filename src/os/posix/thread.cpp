@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <utility>
 
 #include "os/posix/worker_stack.hpp"
 #include "os/thread_start.hpp"
@@ -14,8 +16,8 @@
 namespace pi {
 namespace {
 
-void* run_thread(void* start) {
-    run_thread_start(start);
+void* run_thread(void* body) {
+    run_handed_body(body);
     return nullptr;
 }
 
@@ -48,12 +50,12 @@ private:
 
 }  // namespace
 
-int start_detached_thread(thread_entry entry, void* data) noexcept {
+int start_detached_thread(std::unique_ptr<thread_body> body) noexcept {
     const thread_attributes attributes;
     if (attributes.error() != 0) return attributes.error();
-    return start_thread_with(entry, data, [&attributes](thread_start* start) noexcept {
+    return start_thread_with(std::move(body), [&attributes](thread_body* handed) noexcept {
         pthread_t thread;
-        return pthread_create(&thread, attributes.get(), run_thread, start);
+        return pthread_create(&thread, attributes.get(), run_thread, handed);
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The stack size of every thread that the program starts on a POSIX system
-// (os/posix/thread.cpp): one figure for every Unix, with how it was found,
-// in os/posix/worker_stack.cpp.
+// (os/posix/thread.cpp): one figure for every Unix, with why it is that
+// figure, in os/posix/worker_stack.cpp.
 
 #include <cstddef>
 

@@ -11,13 +11,16 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <utility>
+
 #include "os/thread.hpp"
 #include "os/thread_start.hpp"
 
 namespace pi::windows {
 
-inline DWORD WINAPI run_thread(LPVOID start) {
-    run_thread_start(start);
+inline DWORD WINAPI run_thread(LPVOID body) {
+    run_handed_body(body);
     return 0;
 }
 
@@ -25,9 +28,9 @@ inline DWORD WINAPI run_thread(LPVOID start) {
 // that a refusal carries the system's own error code (the C runtime's thread
 // start would turn it into an errno value).
 template <class Calls>
-int start_detached_thread_with(thread_entry entry, void* data) noexcept {
-    return start_thread_with(entry, data, [](thread_start* start) noexcept {
-        const HANDLE thread = Calls::create_thread(nullptr, 0, run_thread, start, 0, nullptr);
+int start_detached_thread_with(std::unique_ptr<thread_body> body) noexcept {
+    return start_thread_with(std::move(body), [](thread_body* handed) noexcept {
+        const HANDLE thread = Calls::create_thread(nullptr, 0, run_thread, handed, 0, nullptr);
         if (thread == nullptr) return static_cast<int>(Calls::last_error());
         Calls::close_handle(thread);
         return 0;

@@ -1,5 +1,8 @@
 #include "os/thread.hpp"
 
+#include <memory>
+#include <utility>
+
 #include "os/windows/start_thread.hpp"
 
 namespace pi {
@@ -20,8 +23,8 @@ struct system_calls {
 
 }  // namespace
 
-int start_detached_thread(thread_entry entry, void* data) noexcept {
-    return windows::start_detached_thread_with<system_calls>(entry, data);
+int start_detached_thread(std::unique_ptr<thread_body> body) noexcept {
+    return windows::start_detached_thread_with<system_calls>(std::move(body));
 }
 
 bool on_main_thread() noexcept { return GetCurrentThreadId() == main_thread_id; }

@@ -1,12 +1,17 @@
 // A thread that start_detached_thread() makes, as the thread itself finds
 // it: detached from its start, so that nobody joins it and what the system
-// holds for it goes back as it ends.
+// holds for it goes back as it ends; and a thread that it cannot start.
 #include "os/thread.hpp"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <cerrno>
+#include <memory>
 #include <semaphore>
+
+#include "os/thread_start.hpp"
+#include "thread_body.hpp"
 
 namespace {
 
@@ -30,16 +35,44 @@ struct seen_by_thread {
 
 TEST(LinuxThreads, AStartedThreadIsDetachedFromItsStart) {
     seen_by_thread seen;
-    ASSERT_EQ(pi::start_detached_thread(
-                  [](void* into) noexcept {
-                      auto& seen = *static_cast<seen_by_thread*>(into);
-                      seen.detach_state = own_detach_state();
-                      seen.there.release();
-                  },
-                  &seen),
+    ASSERT_EQ(pi::start_detached_thread(pi_test::body_of([&seen] {
+                  seen.detach_state = own_detach_state();
+                  seen.there.release();
+              })),
               0);
     seen.there.acquire();
     EXPECT_EQ(seen.detach_state, PTHREAD_CREATE_DETACHED);
+}
+
+// What a body was made to do, and what became of it.
+struct body_fate {
+    bool ran = false;
+    bool destroyed = false;
+};
+
+// Records that it ran, and, as it goes, that it was destroyed.
+class recorded_body final : public pi::thread_body {
+public:
+    explicit recorded_body(body_fate& fate) : fate_{fate} {}
+    recorded_body(const recorded_body&) = delete;
+    recorded_body& operator=(const recorded_body&) = delete;
+    ~recorded_body() override { fate_.destroyed = true; }
+    void run() noexcept override { fate_.ran = true; }
+
+private:
+    body_fate& fate_;
+};
+
+// The part that every system's start shares (os/thread_start.hpp): a thread
+// the system refuses gives back the system's error, and the body it was
+// handed is destroyed unrun, releasing what it owns, on the calling thread.
+TEST(ThreadStart, ARefusedThreadDestroysItsBodyUnrun) {
+    body_fate fate;
+    const auto refuse = [](pi::thread_body*) noexcept { return EAGAIN; };
+    const int refused = pi::start_thread_with(std::make_unique<recorded_body>(fate), refuse);
+    EXPECT_EQ(refused, EAGAIN);
+    EXPECT_TRUE(fate.destroyed);
+    EXPECT_FALSE(fate.ran);
 }
 
 }  // namespace

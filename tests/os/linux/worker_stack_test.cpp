@@ -26,6 +26,7 @@
 #include "main.hpp"
 #include "os/thread.hpp"
 #include "release.hpp"
+#include "thread_body.hpp"
 
 namespace {
 
@@ -83,13 +84,10 @@ struct measured_by_worker {
 
 [[noreturn]] void measure_in_this_process() {
     measured_by_worker measured;
-    const int refused = pi::start_detached_thread(
-        [](void* into) noexcept {
-            auto& measured = *static_cast<measured_by_worker*>(into);
-            measured.use = measure();
-            measured.there.release();
-        },
-        &measured);
+    const int refused = pi::start_detached_thread(pi_test::body_of([&measured] {
+        measured.use = measure();
+        measured.there.release();
+    }));
     if (refused == 0) measured.there.acquire();
     const stack_use use = measured.use;
     // To standard error for the test, and to standard output for whoever

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <future>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "fatal.hpp"
@@ -24,6 +26,7 @@
 #include <winternl.h>
 
 #include "pattern_matchers.hpp"
+#include "thread_body.hpp"
 
 namespace {
 
@@ -88,13 +91,10 @@ TEST(WindowsThreads, AStartedThreadsHandleIsClosedAtOnce) {
         std::shared_future<void> go;
         std::promise<void>* ended;
     } thread_data{let_go, &ended};
-    const int error = pi::windows::start_detached_thread_with<recording_threads>(
-        [](void* data) noexcept {
-            auto& h = *static_cast<held*>(data);
-            h.go.wait();
-            h.ended->set_value();
-        },
-        &thread_data);
+    const int error = pi::windows::start_detached_thread_with<recording_threads>(pi_test::body_of([&thread_data] {
+        thread_data.go.wait();
+        thread_data.ended->set_value();
+    }));
     ASSERT_EQ(error, 0);
     EXPECT_NE(recording_threads::given, nullptr);
     EXPECT_EQ(recording_threads::closed, std::vector<HANDLE>{recording_threads::given}) << "while the thread still ran";
@@ -109,24 +109,26 @@ TEST(WindowsThreads, StartsADetachedThreadThatIsNotTheMainOne) {
         bool on_main = true;
     } result;
     std::future<void> finished = result.done.get_future();
-    const int error = pi::start_detached_thread(
-        [](void* data) noexcept {
-            auto& r = *static_cast<seen*>(data);
-            r.on_main = pi::on_main_thread();
-            r.done.set_value();
-        },
-        &result);
+    const int error = pi::start_detached_thread(pi_test::body_of([&result] {
+        result.on_main = pi::on_main_thread();
+        result.done.set_value();
+    }));
     ASSERT_EQ(error, 0);
     finished.wait();
     EXPECT_FALSE(result.on_main);
 }
 
+// And the body it was handed is destroyed unrun, releasing what it owns: here
+// a mark that says so as it goes.
 TEST(WindowsThreads, ARefusedThreadGivesTheSystemsCodeAndRunsNothing) {
     std::atomic<bool> ran{false};
+    bool destroyed = false;
+    std::shared_ptr<void> mark{nullptr, [&destroyed](void*) { destroyed = true; }};
     const int error = pi::windows::start_detached_thread_with<refusing_threads>(
-        [](void* data) noexcept { static_cast<std::atomic<bool>*>(data)->store(true); }, &ran);
+        pi_test::body_of([&ran, mark = std::move(mark)] { ran.store(true); }));
     EXPECT_EQ(error, static_cast<int>(no_memory));
     EXPECT_FALSE(ran);
+    EXPECT_TRUE(destroyed);
 }
 
 // --- The random source

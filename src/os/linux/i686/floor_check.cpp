@@ -23,7 +23,8 @@ bool cpu_has_sse2() noexcept {
 
 void require_sse2(int /*argc*/, char** /*argv*/, char** /*envp*/) noexcept {
     if (!cpu_has_sse2())
-        end_with_startup_report<main_thread_report("this processor lacks SSE2, which this build of montecarlo-pi needs")>();
+        end_with_startup_report<main_thread_report(
+            "this processor lacks SSE2, which this build of montecarlo-pi needs")>();
 }
 
 [[gnu::used, gnu::section(".preinit_array")]] constexpr auto run_before_start = &require_sse2;
