@@ -4,8 +4,7 @@
 # project, GoogleTest in a cross build, links none of it: its warnings are
 # not the project's to fix, and it is no part of the command.
 #
-#   - warnings: pi_warning_flags, below, and Clang's thread-safety analysis,
-#     errors where the configure sets
+#   - warnings: pi_warning_flags, below, errors where the configure sets
 #     CMake's own CMAKE_COMPILE_WARNING_AS_ERROR (CMakePresets.json's presets
 #     do; so does .ci/run for the README's tree), which every target takes
 #     but GoogleTest built from source (tests/CMakeLists.txt);
@@ -30,8 +29,8 @@ target_compile_options(pi_project_options INTERFACE
   # to the project root: where the sources were built leaves no trace in the
   # binaries, so two checkouts in different folders build the same bytes.
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
-# Clang checks that what a mutex guards is touched only while it is held
-# (src/mutex.hpp); other compilers have no such check.
+# And with Clang its thread-safety analysis: what a mutex guards is touched
+# only while it is held (src/mutex.hpp). Other compilers have no such check.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_compile_options(pi_project_options INTERFACE -Wthread-safety)
 endif()
