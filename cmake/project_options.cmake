@@ -42,8 +42,8 @@ target_compile_options(pi_project_options INTERFACE
   # to the project root: where the sources were built leaves no trace in the
   # binaries, so two checkouts in different folders build the same bytes.
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
-# Clang checks that what a mutex guards is touched only while it is held
-# (src/mutex.hpp); other compilers have no such check.
+# And with Clang its thread-safety analysis: what a mutex guards is touched
+# only while it is held (src/mutex.hpp). Other compilers have no such check.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_compile_options(pi_project_options INTERFACE -Wthread-safety)
 endif()

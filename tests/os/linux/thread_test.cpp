@@ -63,7 +63,7 @@ private:
     body_fate& fate_;
 };
 
-// The part that every system's start shares (os/thread_start.hpp): a thread
+// What every system's start shares (os/thread_start.hpp): a thread
 // the system refuses gives back the system's error, and the body it was
 // handed is destroyed unrun, releasing what it owns, on the calling thread.
 TEST(ThreadStart, ARefusedThreadDestroysItsBodyUnrun) {
