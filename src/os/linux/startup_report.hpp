@@ -56,4 +56,11 @@ template <startup_report Report>
     ::_exit(101);
 }
 
+// What a floor check puts in .preinit_array: where the processor lacks what
+// the build needs (Holds says no), the process ends with Report.
+template <bool (*Holds)() noexcept, startup_report Report>
+void check_floor(int /*argc*/, char** /*argv*/, char** /*envp*/) noexcept {
+    if (!Holds()) end_with_startup_report<Report>();
+}
+
 }  // namespace pi

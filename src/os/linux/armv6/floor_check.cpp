@@ -24,13 +24,10 @@ bool cpu_runs_armv6k_vfp() noexcept {
     return (has & vfp) != 0 && (has & thread_register) != 0;
 }
 
-void require_armv6k_vfp(int /*argc*/, char** /*argv*/, char** /*envp*/) noexcept {
-    if (!cpu_runs_armv6k_vfp())
-        end_with_startup_report<main_thread_report(
-            "this processor is older than ARMv6 with VFP, which this build of montecarlo-pi needs")>();
-}
-
-[[gnu::used, gnu::section(".preinit_array")]] constexpr auto run_before_start = &require_armv6k_vfp;
+[[gnu::used, gnu::section(".preinit_array")]] constexpr auto run_before_start =
+    &check_floor<cpu_runs_armv6k_vfp,
+                 main_thread_report(
+                     "this processor is older than ARMv6 with VFP, which this build of montecarlo-pi needs")>;
 
 }  // namespace
 }  // namespace pi

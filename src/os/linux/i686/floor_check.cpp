@@ -21,13 +21,9 @@ bool cpu_has_sse2() noexcept {
     return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (edx & bit_SSE2) != 0;
 }
 
-void require_sse2(int /*argc*/, char** /*argv*/, char** /*envp*/) noexcept {
-    if (!cpu_has_sse2())
-        end_with_startup_report<main_thread_report(
-            "this processor lacks SSE2, which this build of montecarlo-pi needs")>();
-}
-
-[[gnu::used, gnu::section(".preinit_array")]] constexpr auto run_before_start = &require_sse2;
+[[gnu::used, gnu::section(".preinit_array")]] constexpr auto run_before_start =
+    &check_floor<cpu_has_sse2,
+                 main_thread_report("this processor lacks SSE2, which this build of montecarlo-pi needs")>;
 
 }  // namespace
 }  // namespace pi
