@@ -23,6 +23,7 @@
 #include "mach_o.hpp"
 #include "stand_ins.hpp"
 #include "thread_locals.hpp"
+#include "unwind_sections.hpp"
 
 extern char** environ;
 
@@ -125,6 +126,7 @@ loaded load(const char* path, macho::block_placement placement) {
     check_libraries(program);
     macho::apply_fixups(program, macho::stand_in_for);
     macho::install_thread_locals(program, placement);
+    macho::install_unwind_sections(program);
     macho::set_program_facts(facts_of(program));
     const entry_point entry = entry_of(program);
     std::vector<initializer> initializers = initializers_of(program);

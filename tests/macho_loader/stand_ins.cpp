@@ -11,7 +11,7 @@
 namespace macho {
 
 const void* stand_in_for(std::string_view name) {
-    for (const auto stand_ins : {detail::thread_stand_ins(), detail::system_stand_ins()})
+    for (const auto stand_ins : {detail::thread_stand_ins(), detail::unwind_stand_ins(), detail::system_stand_ins()})
         for (const stand_in& known : stand_ins)
             if (known.name == name) return known.address;
     throw load_error("the program imports " + std::string(name) + ", which the loader has no stand-in for");

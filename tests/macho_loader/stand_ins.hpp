@@ -37,9 +37,10 @@ int* macos_errno() noexcept;
 // Sets the program's errno from glibc's, where the call set one (glibc's
 // errno cleared before it).
 void pass_errno() noexcept;
-// The stand-ins of pthread (stand_ins_threads.cpp) and of the rest
-// (stand_ins_system.cpp).
+// The stand-ins of pthread (stand_ins_threads.cpp), of the unwinder
+// (stand_ins_unwind.cpp) and of the rest (stand_ins_system.cpp).
 std::span<const stand_in> thread_stand_ins() noexcept;
+std::span<const stand_in> unwind_stand_ins() noexcept;
 std::span<const stand_in> system_stand_ins() noexcept;
 }  // namespace detail
 

@@ -217,11 +217,6 @@ const rune_locale default_rune_locale = [] {
 
 // --- calls that cannot be made here
 [[noreturn]] void stack_chk_fail() { cannot("the program's stack guard was overwritten (__stack_chk_fail)"); }
-[[noreturn]] void raise_exception() {
-    // tests/whole_program/program_test.sh knows this line.
-    cannot("a throw, which only macOS's unwinder carries to its catch");
-}
-[[noreturn]] void unwinding() { cannot("an unwinder call outside a throw"); }
 [[noreturn]] void tlv_bootstrap() { cannot("a thread-local variable's descriptor that the loader did not fill in"); }
 [[noreturn]] void stub_binder() { cannot("a lazy bind at run time, though every pointer was bound at load"); }
 [[noreturn]] void dynamic_loading() { cannot("dlopen or dlsym: the program is the only image"); }
@@ -345,14 +340,6 @@ int strerror_r_stand_in(int error, char* buffer, std::size_t size) { return maco
 const stand_in stand_ins[] = {
     {"__DefaultRuneLocale", &default_rune_locale},
     {"__Exit", reinterpret_cast<const void*>(&_exit)},
-    {"__Unwind_DeleteException", reinterpret_cast<const void*>(&unwinding)},
-    {"__Unwind_GetIP", reinterpret_cast<const void*>(&unwinding)},
-    {"__Unwind_GetLanguageSpecificData", reinterpret_cast<const void*>(&unwinding)},
-    {"__Unwind_GetRegionStart", reinterpret_cast<const void*>(&unwinding)},
-    {"__Unwind_RaiseException", reinterpret_cast<const void*>(&raise_exception)},
-    {"__Unwind_Resume", reinterpret_cast<const void*>(&unwinding)},
-    {"__Unwind_SetGR", reinterpret_cast<const void*>(&unwinding)},
-    {"__Unwind_SetIP", reinterpret_cast<const void*>(&unwinding)},
     {"___cxa_atexit", reinterpret_cast<const void*>(&__cxa_atexit)},
     {"___darwin_check_fd_set_overflow", reinterpret_cast<const void*>(&check_fd_set_overflow)},
     {"___error", reinterpret_cast<const void*>(&detail::macos_errno)},
