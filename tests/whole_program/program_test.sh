@@ -86,26 +86,9 @@ exec 3>"$work/out" 4>"$work/err"
 run() {  # run [PREFIX...]: the program, with its exit status in $status
     "$@" "${launcher[@]}" "$pi" >&3 2>&4 3>&- 4>&- 8>&- 9>&-
     status=$?
-    take_loaders_throw
 }
 
-# A failure report ends in a throw to the top of its thread, which on macOS
-# libSystem's unwinder carries out; the Mach-O loader (PI_LAUNCHER_KIND
-# mach-o) has none, and ends the run there, status 125, with this line on
-# stderr (tests/macho_loader/stand_ins_system.cpp). The line is taken off
-# stderr and the status becomes "thrown": the case checks the report and
-# what was written before the throw, and then reports itself skipped for the
-# rest.
-take_loaders_throw() {
-    if [[ ${PI_LAUNCHER_KIND:-} == mach-o* ]] && [ "$status" -eq 125 ] &&
-        tail -n 1 "$work/err" | grep -q -x "macho-loader: cannot run as macOS would: a throw, which only macOS's unwinder carries to its catch"; then
-        sed -i '$d' "$work/err"
-        status=thrown
-    fi
-}
-
-expect_status() {  # expect_status CODE: the run's exit status is CODE, or a failure's ended at a throw
-    if [ "$status" = thrown ] && [ "$1" -ne 0 ]; then return; fi
+expect_status() {  # expect_status CODE: the run's exit status is CODE
     expect "exit status $1, not $status" test "$status" = "$1"
 }
 
@@ -258,7 +241,6 @@ file-size-limit)  # bash counts the limit in blocks of 1024 bytes
     bash -c 'ulimit -f 1 && out=$1 err=$2 && shift 2 && exec "$@" >>"$out" 2>"$err"' - "$work/out" "$work/err" \
         "${launcher[@]}" "$pi"
     status=$?
-    take_loaders_throw
     expect_status 101
     expect "exactly the write's report" test "$(lines_of_stderr)" -eq 2
     expect "the write's report" report_at main 'src/output_line\.cpp' "failed printing to stdout: $file_too_large"
@@ -440,9 +422,4 @@ if ! sum_up "$case_name"; then
     echo "--- stdout"; head -c 4000 "$work/out" 2>/dev/null
     echo "--- stderr"; head -c 4000 "$work/err" 2>/dev/null
     exit 1
-fi
-if [ "${status:-}" = thrown ]; then
-    echo "skipped: the report and what the program wrote before it checked; the rest follows a throw," \
-        "which macOS's unwinder carries out and the Mach-O loader cannot"
-    exit 77
 fi
