@@ -359,7 +359,12 @@ void icache_invalidate(void* start, std::size_t size) {
 }
 #endif
 
-int strerror_r_stand_in(int error, char* buffer, std::size_t size) { return macos_error_text(error, buffer, size); }
+// The last of macOS's error numbers, as Libc's gen/errlst.c gives them: 106
+// (EQFULL), and from 15.4 on 107 (ENOTCAPABLE; Libc-1698, which 15.3's
+// Libc-1669.60.4 has not).
+int strerror_r_stand_in(int error, char* buffer, std::size_t size) {
+    return macos_error_text(error, facts.macos >= macos_version(15, 4) ? 107 : 106, buffer, size);
+}
 
 const stand_in stand_ins[] = {
     {"__DefaultRuneLocale", &default_rune_locale},
