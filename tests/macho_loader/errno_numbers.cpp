@@ -31,6 +31,15 @@ constexpr recorded_text recorded[] = {
 #include "macos_error_texts.inc"
 };
 
+// As strlcpy copies: what fits, and a terminating zero where anything does.
+bool copied_whole(std::string_view text, char* buffer, std::size_t size) noexcept {
+    if (size == 0) return text.empty();
+    const std::size_t copied = text.size() < size ? text.size() : size - 1;
+    std::memcpy(buffer, text.data(), copied);
+    buffer[copied] = '\0';
+    return copied == text.size();
+}
+
 }  // namespace
 
 int to_macos_errno(int error) noexcept {
@@ -46,25 +55,25 @@ std::optional<int> from_macos_errno(int error) noexcept {
     return std::nullopt;
 }
 
-int macos_error_text(int error, char* buffer, std::size_t size) noexcept {
-    char unknown[32];
-    std::string_view text;
+int macos_error_text(int error, int last, char* buffer, std::size_t size) noexcept {
+    if (error < 0 || error > last) {
+        char unknown[32];
+        std::snprintf(unknown, sizeof unknown, "Unknown error: %d", error);
+        copied_whole(unknown, buffer, size);
+        return to_macos_errno(EINVAL);
+    }
+    std::string_view text = error == 0 ? "Undefined error: 0" : "";
     for (const recorded_text& row : recorded)
         if (row.macos_number == error) text = row.text;
+    if (const std::optional<int> linux_number = from_macos_errno(error);
+        text.empty() && linux_number && strerrordesc_np(*linux_number))
+        text = strerrordesc_np(*linux_number);
     if (text.empty()) {
-        if (const std::optional<int> linux_number = from_macos_errno(error);
-            linux_number && strerrordesc_np(*linux_number)) {
-            text = strerrordesc_np(*linux_number);
-        } else {
-            std::snprintf(unknown, sizeof unknown, "Unknown error: %d", error);
-            text = unknown;
-        }
+        std::fprintf(stderr, "macho-loader: strerror_r(%d): an error of macOS's alone, whose text it does not know\n",
+                     error);
+        std::_Exit(125);
     }
-    if (size == 0) return to_macos_errno(ERANGE);
-    const std::size_t copied = text.size() < size ? text.size() : size - 1;
-    std::memcpy(buffer, text.data(), copied);
-    buffer[copied] = '\0';
-    return copied == text.size() ? 0 : to_macos_errno(ERANGE);
+    return copied_whole(text, buffer, size) ? 0 : to_macos_errno(ERANGE);
 }
 
 }  // namespace macho

@@ -15,11 +15,14 @@ int to_macos_errno(int error) noexcept;
 // for it.
 std::optional<int> from_macos_errno(int error) noexcept;
 
-// The text of macOS's `error` as the program's tests record macOS's own
-// (tests/whole_program/error_texts.txt), else glibc's text for the error of
-// the same name, else macOS's form for an unknown one, "Unknown error: N".
-// strerror_r's contract (XSI): 0, or ERANGE (macOS's number) where the text
-// did not fit and was cut.
-int macos_error_text(int error, char* buffer, std::size_t size) noexcept;
+// strerror_r as macOS's Libc answers it (string/FreeBSD/strerror.c), for a
+// macOS whose last error number is `last`: the text of `error` as the
+// program's tests record macOS's own (tests/whole_program/error_texts.txt),
+// else glibc's text for the error of the same name, and 0, or ERANGE
+// (macOS's number) where it was cut to fit; "Undefined error: 0" for 0; for
+// a number below 0 or past `last`, "Unknown error: N", cut to fit, and
+// EINVAL. A number of macOS's alone stops the run: its text is not known
+// here.
+int macos_error_text(int error, int last, char* buffer, std::size_t size) noexcept;
 
 }  // namespace macho

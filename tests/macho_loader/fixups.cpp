@@ -51,40 +51,63 @@ private:
     std::size_t at_ = 0;
 };
 
-// The linked address at `offset` into the segment that `index` numbers.
-// `end` becomes the end of that segment, which no fixup of the run may pass.
-std::uint64_t segment_address(const image& program, std::uint64_t index, std::uint64_t offset, std::uint64_t& end) {
-    // Segments are numbered as their commands stand, __PAGEZERO among them.
-    std::uint64_t seen = 0;
-    for (const load_command* command : program.commands()) {
-        if (command->command != lc_segment_64) continue;
-        if (seen++ == index) {
+// Where a stream's next fixup goes: an address in the segment that its last
+// set-segment opcode named, whose end no fixup may pass.
+class fixup_place {
+public:
+    explicit fixup_place(const image& program) : program_(program) {}
+
+    // `offset` into the segment that `index` numbers; segments are numbered
+    // as their commands stand, __PAGEZERO among them.
+    void set(std::uint64_t index, std::uint64_t offset) {
+        std::uint64_t seen = 0;
+        for (const load_command* command : program_.commands()) {
+            if (command->command != lc_segment_64 || seen++ != index) continue;
             segment_command_64 seg;
             std::memcpy(&seg, command, sizeof seg);
             if (offset >= seg.vm_size) throw load_error("a fixup past the end of its segment");
-            end = seg.vm_address + seg.vm_size;
-            return seg.vm_address + offset;
+            address_ = seg.vm_address + offset;
+            end_ = seg.vm_address + seg.vm_size;
+            return;
+        }
+        throw load_error("a fixup in a segment that does not exist");
+    }
+    void advance(std::uint64_t bytes) noexcept { address_ += bytes; }
+
+    // The pointer here becomes `fixed(pointer)`, and the place moves past it.
+    template <class Fix>
+    void fix(Fix fixed) {
+        if (address_ > end_ || end_ - address_ < sizeof(std::uint64_t))
+            throw load_error("a fixup past the end of its segment");
+        std::byte* at = program_.at(address_, sizeof(std::uint64_t));
+        std::uint64_t pointer;
+        std::memcpy(&pointer, at, sizeof pointer);
+        pointer = fixed(pointer);
+        std::memcpy(at, &pointer, sizeof pointer);
+        address_ += sizeof pointer;
+    }
+    // A count of fixups, each a skip past the one before (both streams'
+    // _ULEB_TIMES_SKIPPING_ULEB opcodes, whose operands `stream` gives).
+    template <class Fix>
+    void fix_skipping(opcode_stream& stream, Fix fixed) {
+        const std::uint64_t count = stream.uleb();
+        const std::uint64_t skip = stream.uleb();
+        for (std::uint64_t i = 0; i < count; ++i) {
+            fix(fixed);
+            advance(skip);
         }
     }
-    throw load_error("a fixup in a segment that does not exist");
-}
 
-std::byte* pointer_at(const image& program, std::uint64_t address, std::uint64_t end) {
-    if (address > end || end - address < sizeof(std::uint64_t)) throw load_error("a fixup past the end of its segment");
-    return program.at(address, sizeof(std::uint64_t));
-}
+private:
+    const image& program_;
+    std::uint64_t address_ = 0;
+    std::uint64_t end_ = 0;
+};
 
 void rebase(const image& program, std::span<const std::byte> bytes) {
     opcode_stream stream(bytes);
-    std::uint64_t address = 0, end = 0;
-    const auto rebase_here = [&] {
-        std::byte* at = pointer_at(program, address, end);
-        std::uint64_t pointer;
-        std::memcpy(&pointer, at, sizeof pointer);
-        pointer += program.slide();
-        std::memcpy(at, &pointer, sizeof pointer);
-        address += sizeof pointer;
-    };
+    fixup_place place(program);
+    const auto slid = [&](std::uint64_t pointer) { return pointer + program.slide(); };
     while (!stream.done()) {
         const std::uint8_t op = stream.byte();
         const std::uint8_t immediate = op & immediate_mask;
@@ -95,33 +118,27 @@ void rebase(const image& program, std::span<const std::byte> bytes) {
                 if (immediate != rebase_type_pointer) throw load_error("a rebase of a type other than a pointer");
                 break;
             case rebase_set_segment_and_offset_uleb:
-                address = segment_address(program, immediate, stream.uleb(), end);
+                place.set(immediate, stream.uleb());
                 break;
             case rebase_add_address_uleb:
-                address += stream.uleb();
+                place.advance(stream.uleb());
                 break;
             case rebase_add_address_imm_scaled:
-                address += immediate * sizeof(std::uint64_t);
+                place.advance(immediate * sizeof(std::uint64_t));
                 break;
             case rebase_do_rebase_imm_times:
-                for (unsigned i = 0; i < immediate; ++i) rebase_here();
+                for (unsigned i = 0; i < immediate; ++i) place.fix(slid);
                 break;
             case rebase_do_rebase_uleb_times:
-                for (std::uint64_t i = stream.uleb(); i > 0; --i) rebase_here();
+                for (std::uint64_t i = stream.uleb(); i > 0; --i) place.fix(slid);
                 break;
             case rebase_do_rebase_add_address_uleb:
-                rebase_here();
-                address += stream.uleb();
+                place.fix(slid);
+                place.advance(stream.uleb());
                 break;
-            case rebase_do_rebase_uleb_times_skipping_uleb: {
-                const std::uint64_t count = stream.uleb();
-                const std::uint64_t skip = stream.uleb();
-                for (std::uint64_t i = 0; i < count; ++i) {
-                    rebase_here();
-                    address += skip;
-                }
+            case rebase_do_rebase_uleb_times_skipping_uleb:
+                place.fix_skipping(stream, slid);
                 break;
-            }
             default:
                 throw load_error("a rebase opcode the loader does not know");
         }
@@ -131,14 +148,12 @@ void rebase(const image& program, std::span<const std::byte> bytes) {
 // The lazy stream's entries each end with a done; the others end at it.
 void bind(const image& program, std::span<const std::byte> bytes, resolver resolve, bool lazy) {
     opcode_stream stream(bytes);
-    std::uint64_t address = 0, end = 0;
+    fixup_place place(program);
     std::int64_t addend = 0;
     const void* target = nullptr;
-    const auto bind_here = [&] {
+    const auto bound = [&](std::uint64_t) {
         if (target == nullptr) throw load_error("a bind before its symbol");
-        const std::uint64_t pointer = reinterpret_cast<std::uintptr_t>(target) + static_cast<std::uint64_t>(addend);
-        std::memcpy(pointer_at(program, address, end), &pointer, sizeof pointer);
-        address += sizeof pointer;
+        return std::uint64_t{reinterpret_cast<std::uintptr_t>(target)} + static_cast<std::uint64_t>(addend);
     };
     while (!stream.done()) {
         const std::uint8_t op = stream.byte();
@@ -166,31 +181,25 @@ void bind(const image& program, std::span<const std::byte> bytes, resolver resol
                 addend = stream.sleb();
                 break;
             case bind_set_segment_and_offset_uleb:
-                address = segment_address(program, immediate, stream.uleb(), end);
+                place.set(immediate, stream.uleb());
                 break;
             case bind_add_address_uleb:
-                address += stream.uleb();
+                place.advance(stream.uleb());
                 break;
             case bind_do_bind:
-                bind_here();
+                place.fix(bound);
                 break;
             case bind_do_bind_add_address_uleb:
-                bind_here();
-                address += stream.uleb();
+                place.fix(bound);
+                place.advance(stream.uleb());
                 break;
             case bind_do_bind_add_address_imm_scaled:
-                bind_here();
-                address += immediate * sizeof(std::uint64_t);
+                place.fix(bound);
+                place.advance(immediate * sizeof(std::uint64_t));
                 break;
-            case bind_do_bind_uleb_times_skipping_uleb: {
-                const std::uint64_t count = stream.uleb();
-                const std::uint64_t skip = stream.uleb();
-                for (std::uint64_t i = 0; i < count; ++i) {
-                    bind_here();
-                    address += skip;
-                }
+            case bind_do_bind_uleb_times_skipping_uleb:
+                place.fix_skipping(stream, bound);
                 break;
-            }
             default:
                 throw load_error("a bind opcode the loader does not know");
         }

@@ -13,9 +13,18 @@
 // start does; a program the loader cannot load, or a call it cannot make as
 // macOS would, ends the run with status 125 and a line on stderr that says
 // why. The program's initialisers run before its entry, as dyld runs them.
+//
+// The stand-ins answer as one macOS version: the oldest that PROGRAM runs
+// on (its LC_BUILD_VERSION's minos), or the one that the environment's
+// PI_LOADER_MACOS names (12.0, 13.3.1), which the test presets set; never
+// one older than the minos, on which dyld would not run PROGRAM.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "fixups.hpp"
@@ -63,15 +72,49 @@ void check_libraries(const macho::image& program) {
     }
 }
 
-macho::program_facts facts_of(const macho::image& program) {
-    macho::program_facts facts{.minimum_macos = 0};
+std::uint32_t minimum_macos(const macho::image& program) {
     for (const macho::load_command* command : program.commands()) {
         if (command->command != lc_build_version) continue;
         std::uint32_t fields[4];  // command, size, platform, minos
         std::memcpy(fields, command, sizeof fields);
-        facts.minimum_macos = fields[3];
+        return fields[3];
     }
-    return facts;
+    throw macho::load_error("no LC_BUILD_VERSION, which gives the oldest macOS the program runs on");
+}
+
+// MAJOR.MINOR or MAJOR.MINOR.PATCH, or nothing.
+std::optional<std::uint32_t> parsed_version(std::string_view text) {
+    constexpr std::uint32_t limits[3] = {0xffff, 0xff, 0xff};
+    std::uint32_t parts[3] = {};
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    for (std::size_t part = 0; part < 3; ++part) {
+        const auto [next, error] = std::from_chars(at, end, parts[part]);
+        if (error != std::errc{} || parts[part] > limits[part]) return std::nullopt;
+        if (next == end && part > 0) return macho::macos_version(parts[0], parts[1], parts[2]);
+        if (next == end || *next != '.') return std::nullopt;
+        at = next + 1;
+    }
+    return std::nullopt;
+}
+
+std::string version_text(std::uint32_t version) {
+    std::string text = std::to_string(version >> 16) + '.' + std::to_string(version >> 8 & 0xff);
+    if ((version & 0xff) != 0) text += '.' + std::to_string(version & 0xff);
+    return text;
+}
+
+macho::program_facts facts_of(const macho::image& program) {
+    const std::uint32_t oldest = minimum_macos(program);
+    const char* asked = std::getenv("PI_LOADER_MACOS");
+    if (asked == nullptr || *asked == '\0') return {.macos = oldest};
+    const std::optional<std::uint32_t> version = parsed_version(asked);
+    if (!version)
+        throw macho::load_error(std::string("PI_LOADER_MACOS is '") + asked + "', not a macOS version such as 12.0");
+    if (*version < oldest)
+        throw macho::load_error("the program runs from macOS " + version_text(oldest) + " on, not on the " +
+                                version_text(*version) + " of PI_LOADER_MACOS");
+    return {.macos = *version};
 }
 
 entry_point entry_of(const macho::image& program) {

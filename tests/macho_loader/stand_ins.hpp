@@ -23,9 +23,14 @@ struct stand_in {
 // load_error that names it.
 const void* stand_in_for(std::string_view name);
 
-// Facts about the program that stand-ins answer with, set before it runs.
+// A macOS version as Mach-O and dyld write it: xxxx.yy.zz in nibbles.
+constexpr std::uint32_t macos_version(std::uint32_t major, std::uint32_t minor, std::uint32_t patch = 0) noexcept {
+    return major << 16 | minor << 8 | patch;
+}
+
+// Facts that stand-ins answer with, set before the program runs.
 struct program_facts {
-    std::uint32_t minimum_macos;  // LC_BUILD_VERSION's minos, xxxx.yy.zz in nibbles
+    std::uint32_t macos;  // the version the loader stands for (main.cpp)
 };
 void set_program_facts(program_facts facts) noexcept;
 

@@ -9,6 +9,7 @@
 #include <sys/select.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -105,27 +106,46 @@ long sysconf_stand_in(int name) {
     }
 }
 
-// The names the program asks, each an int, answered from this CPU.
+program_facts facts;
+
+// The names that the program asks, each an int answered from this CPU, and
+// the macOS from which each is there, as xnu's bsd/kern/kern_mib.c has them
+// in Apple's source releases: AVX-512's from 10.13 (xnu-4570; 10.12's
+// xnu-3789 has neither); on Apple silicon hw.optional.armv8_2_sha3 from
+// 11.0, its first (xnu-7195), and hw.optional.arm.FEAT_SHA3 from 12.0
+// (xnu-8019), both still in 15.4's (xnu-11417). On an older macOS the name
+// is not found: -1, with ENOENT.
+struct cpu_flag {
+    std::string_view name;
+    std::uint32_t from_macos;
+    bool (*value)();
+};
+#if defined(__x86_64__)
+constexpr cpu_flag cpu_flags[] = {
+    {"hw.optional.avx512f", macos_version(10, 13), [] { return __builtin_cpu_supports("avx512f") != 0; }},
+    {"hw.optional.avx512dq", macos_version(10, 13), [] { return __builtin_cpu_supports("avx512dq") != 0; }},
+};
+#elif defined(__aarch64__)
+bool has_sha3() { return (getauxval(AT_HWCAP) & HWCAP_SHA3) != 0; }
+constexpr cpu_flag cpu_flags[] = {
+    {"hw.optional.armv8_2_sha3", macos_version(11, 0), &has_sha3},
+    {"hw.optional.arm.FEAT_SHA3", macos_version(12, 0), &has_sha3},
+};
+#endif
+
 int sysctlbyname_stand_in(const char* name, void* old_value, std::size_t* old_size, const void* new_value,
                           std::size_t) {
-    int value = 0;
-    const std::string_view asked = name;
-#if defined(__x86_64__)
-    if (asked == "hw.optional.avx512f") {
-        value = __builtin_cpu_supports("avx512f");
-    } else if (asked == "hw.optional.avx512dq") {
-        value = __builtin_cpu_supports("avx512dq");
-    } else
-#elif defined(__aarch64__)
-    if (asked == "hw.optional.arm.FEAT_SHA3" || asked == "hw.optional.armv8_2_sha3") {
-        value = (getauxval(AT_HWCAP) & HWCAP_SHA3) != 0;
-    } else
-#endif
-    {
+    const auto* flag = std::ranges::find(cpu_flags, std::string_view(name), &cpu_flag::name);
+    if (flag == std::ranges::end(cpu_flags)) {
         std::fprintf(stderr, "macho-loader: sysctlbyname(\"%s\"): ", name);
         cannot("a name the loader does not answer");
     }
     if (new_value != nullptr) cannot("sysctlbyname that sets a value");
+    if (facts.macos < flag->from_macos) {
+        *detail::macos_errno() = to_macos_errno(ENOENT);
+        return -1;
+    }
+    const int value = flag->value();
     if (old_value != nullptr) {
         if (*old_size < sizeof value) {
             *detail::macos_errno() = to_macos_errno(ENOMEM);
@@ -141,14 +161,13 @@ struct dyld_build_version {
     std::uint32_t platform;
     std::uint32_t version;
 };
-program_facts facts;
 
-// Whether the system is at least each version asked: answered as the
-// oldest macOS that the program says it runs on.
+// Whether the system is at least each version asked: answered as the macOS
+// that the loader stands for.
 bool availability_check(std::uint32_t count, const dyld_build_version* versions) {
     constexpr std::uint32_t platform_macos = 1;
     for (std::uint32_t i = 0; i < count; ++i)
-        if (versions[i].platform == platform_macos && versions[i].version > facts.minimum_macos) return false;
+        if (versions[i].platform == platform_macos && versions[i].version > facts.macos) return false;
     return true;
 }
 
@@ -335,7 +354,12 @@ void icache_invalidate(void* start, std::size_t size) {
 }
 #endif
 
-int strerror_r_stand_in(int error, char* buffer, std::size_t size) { return macos_error_text(error, buffer, size); }
+// The last of macOS's error numbers, as Libc's gen/errlst.c gives them: 106
+// (EQFULL), and from 15.4 on 107 (ENOTCAPABLE; Libc-1698, which 15.3's
+// Libc-1669.60.4 has not).
+int strerror_r_stand_in(int error, char* buffer, std::size_t size) {
+    return macos_error_text(error, facts.macos >= macos_version(15, 4) ? 107 : 106, buffer, size);
+}
 
 const stand_in stand_ins[] = {
     {"__DefaultRuneLocale", &default_rune_locale},

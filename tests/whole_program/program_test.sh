@@ -23,7 +23,9 @@
 # GNU when unset) names the compiler. PI_SHORT_POINTS is the short test
 # build's count of points a worker, PI_PATH_RUN the program that names the
 # sampling path this CPU takes and its lanes (`path_run --in-use`,
-# bench/path_run.cpp), and PI_FIXED_RANDOM, on Windows, the stand-in
+# bench/path_run.cpp), PI_EXPECTED_PATH, where a test preset sets it, the
+# path that the known answer's case expects it to name, and
+# PI_FIXED_RANDOM, on Windows, the stand-in
 # bcrypt.dll that gives fixed words
 # (tests/whole_program/fixed_random.cpp). PI_QEMU, in a tree of a processor
 # with a floor check, is how qemu-user runs its programs (split at spaces),
@@ -331,6 +333,9 @@ known-answer)  # the point count's use, the seeding of every lane stepped, the s
     read -r path lanes < <("${launcher[@]}" "$PI_PATH_RUN" --in-use)
     lanes=${lanes%$'\r'}  # a Windows program's line ends in CR LF
     echo "the sampling path in use: ${path:-none} of ${lanes:-no} lanes"
+    if [ -n "${PI_EXPECTED_PATH:-}" ]; then
+        expect "the path in use $PI_EXPECTED_PATH, not ${path:-none}" test "$path" = "$PI_EXPECTED_PATH"
+    fi
     expected=$(python3 "$(dirname "$0")/known_answer.py" "$PI_SHORT_POINTS" "${lanes:-0}")
     run_random_fixed
     echo "the line: $(head -c 100 "$work/out"), known_answer.py's: $expected"
