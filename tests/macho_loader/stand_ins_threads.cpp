@@ -37,22 +37,17 @@ constexpr std::uint64_t cond_signature = 0x3CB0B1BB;
 constexpr std::uint64_t initialised_mutex = 0x4D555458;  // the loader's own mark
 constexpr std::uint64_t attributes_mark = 0x41545452;
 
-struct macos_mutex {
+// A macOS object of `bytes` bytes: the signature word, then the rest.
+template <std::size_t bytes>
+struct macos_object {
     std::uint64_t signature;
-    alignas(8) unsigned char opaque[56];
+    alignas(8) unsigned char opaque[bytes - sizeof(std::uint64_t)];
 };
+using macos_mutex = macos_object<64>;
+using macos_cond = macos_object<48>;
+using macos_once = macos_object<16>;
 static_assert(sizeof(pthread_mutex_t) <= sizeof(macos_mutex::opaque));
-
-struct macos_cond {
-    std::uint64_t signature;
-    unsigned char opaque[40];
-};
 static_assert(sizeof(pthread_cond_t) == sizeof(macos_cond));
-
-struct macos_once {
-    std::uint64_t signature;
-    alignas(8) unsigned char opaque[8];
-};
 static_assert(sizeof(pthread_once_t) <= sizeof(macos_once::opaque));
 
 // macOS's thread attributes (64 bytes) and mutex attributes (16), holding
