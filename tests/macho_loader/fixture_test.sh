@@ -9,6 +9,7 @@ fixture=$1 expected_status=$2
 shift 2
 expected=$(printf '%s\n' "$@")
 read -r -a launcher <<<"${PI_LAUNCHER:?no launcher given}"
+ulimit -c 0  # a fixture that faults leaves no core file
 output=$("${launcher[@]}" "$fixture" 2>&1)
 status=$?
 # The loader names the program as it was given.

@@ -20,6 +20,7 @@ const void* stand_in_for(std::string_view name) {
 namespace detail {
 
 void cannot(const char* what) noexcept {
+    report_stack_use();  // first, before fprintf uses this thread's stack
     std::fprintf(stderr, "macho-loader: cannot run as macOS would: %s\n", what);
     std::_Exit(125);
 }

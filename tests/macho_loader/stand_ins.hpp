@@ -47,6 +47,13 @@ void pass_errno() noexcept;
 std::span<const stand_in> thread_stand_ins() noexcept;
 std::span<const stand_in> unwind_stand_ins() noexcept;
 std::span<const stand_in> system_stand_ins() noexcept;
+// Where the environment's MACHO_LOADER_STACKS names a folder, writes to
+// FOLDER/stacks.PID how deep each thread's stack from the loader went, a
+// line "USED of SIZE" a thread, in bytes below the stack pointer its start
+// routine was called with (stand_ins_threads.cpp). Called as the process
+// ends (exit, _Exit, a call the loader cannot make), once; for a process
+// with no such thread, writes nothing.
+void report_stack_use() noexcept;
 }  // namespace detail
 
 }  // namespace macho

@@ -240,6 +240,11 @@ const rune_locale default_rune_locale = [] {
 [[noreturn]] void stub_binder() { cannot("a lazy bind at run time, though every pointer was bound at load"); }
 [[noreturn]] void dynamic_loading() { cannot("dlopen or dlsym: the program is the only image"); }
 
+[[noreturn]] void exit_at_once(int status) {
+    detail::report_stack_use();
+    _exit(status);
+}
+
 void bzero_stand_in(void* memory, std::size_t size) { std::memset(memory, 0, size); }
 // C's forms, which C++'s headers overload.
 const void* memchr_stand_in(const void* memory, int c, std::size_t size) { return std::memchr(memory, c, size); }
@@ -363,7 +368,7 @@ int strerror_r_stand_in(int error, char* buffer, std::size_t size) {
 
 const stand_in stand_ins[] = {
     {"__DefaultRuneLocale", &default_rune_locale},
-    {"__Exit", reinterpret_cast<const void*>(&_exit)},
+    {"__Exit", reinterpret_cast<const void*>(&exit_at_once)},
     {"___cxa_atexit", reinterpret_cast<const void*>(&__cxa_atexit)},
     {"___darwin_check_fd_set_overflow", reinterpret_cast<const void*>(&check_fd_set_overflow)},
     {"___error", reinterpret_cast<const void*>(&detail::macos_errno)},

@@ -9,18 +9,96 @@
 // after 0x3CB0B1BB / 2 of them, far beyond any run of the tests. Attributes keep macOS's values
 // in macOS's object and are translated when they are used. Error numbers
 // returned are macOS's.
+//
+// A thread created with a stack size runs on memory of the loader's own,
+// with that much stack and an inaccessible guard below it, as on macOS
+// (the threads' stacks, below); glibc, given the size, would keep its
+// thread descriptor and static thread-local storage inside it, and gives
+// no less than its PTHREAD_STACK_MIN (128 KiB on 64-bit ARM). A thread
+// created without a size runs on glibc's default stack.
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 #include "errno_numbers.hpp"
 #include "stand_ins.hpp"
+
+// Calls start(argument) with the stack pointer at top (16-byte aligned), and
+// returns its result with the stack pointer as it was: a thread's start on
+// a stack of the loader's (the threads' stacks, below).
+extern "C" void* macho_call_on_stack(void* (*start)(void*), void* argument, std::byte* top);
+#if defined(__x86_64__)
+asm(R"(
+    .pushsection .text
+    .p2align 4
+    .globl macho_call_on_stack
+    .hidden macho_call_on_stack
+    .type macho_call_on_stack, @function
+macho_call_on_stack:
+    .cfi_startproc
+    pushq %rbp
+    .cfi_def_cfa_offset 16
+    .cfi_offset %rbp, -16
+    movq %rsp, %rbp
+    .cfi_def_cfa_register %rbp
+    movq %rdx, %rsp
+    movq %rdi, %rax
+    movq %rsi, %rdi
+    callq *%rax
+    movq %rbp, %rsp
+    popq %rbp
+    .cfi_def_cfa %rsp, 8
+    retq
+    .cfi_endproc
+    .size macho_call_on_stack, . - macho_call_on_stack
+    .popsection
+)");
+#elif defined(__aarch64__)
+asm(R"(
+    .pushsection .text
+    .p2align 2
+    .globl macho_call_on_stack
+    .hidden macho_call_on_stack
+    .type macho_call_on_stack, %function
+macho_call_on_stack:
+    .cfi_startproc
+    stp x29, x30, [sp, #-16]!
+    .cfi_def_cfa_offset 16
+    .cfi_offset x29, -16
+    .cfi_offset x30, -8
+    mov x29, sp
+    .cfi_def_cfa_register x29
+    mov sp, x2
+    mov x16, x0
+    mov x0, x1
+    blr x16
+    mov sp, x29
+    .cfi_def_cfa_register sp
+    ldp x29, x30, [sp], #16
+    .cfi_def_cfa_offset 0
+    .cfi_restore x29
+    .cfi_restore x30
+    ret
+    .cfi_endproc
+    .size macho_call_on_stack, . - macho_call_on_stack
+    .popsection
+)");
+#endif
 
 namespace macho {
 namespace {
@@ -37,22 +115,17 @@ constexpr std::uint64_t cond_signature = 0x3CB0B1BB;
 constexpr std::uint64_t initialised_mutex = 0x4D555458;  // the loader's own mark
 constexpr std::uint64_t attributes_mark = 0x41545452;
 
-struct macos_mutex {
+// A macOS object of `bytes` bytes: the signature word, then the rest.
+template <std::size_t bytes>
+struct macos_object {
     std::uint64_t signature;
-    alignas(8) unsigned char opaque[56];
+    alignas(8) unsigned char opaque[bytes - sizeof(std::uint64_t)];
 };
+using macos_mutex = macos_object<64>;
+using macos_cond = macos_object<48>;
+using macos_once = macos_object<16>;
 static_assert(sizeof(pthread_mutex_t) <= sizeof(macos_mutex::opaque));
-
-struct macos_cond {
-    std::uint64_t signature;
-    unsigned char opaque[40];
-};
 static_assert(sizeof(pthread_cond_t) == sizeof(macos_cond));
-
-struct macos_once {
-    std::uint64_t signature;
-    alignas(8) unsigned char opaque[8];
-};
 static_assert(sizeof(pthread_once_t) <= sizeof(macos_once::opaque));
 
 // macOS's thread attributes (64 bytes) and mutex attributes (16), holding
@@ -87,6 +160,147 @@ pthread_cond_t* glibc_cond(void* cond) {
     return static_cast<pthread_cond_t*>(cond);
 }
 
+// --- the threads' stacks
+//
+// macOS's pthread_create (libpthread's _pthread_allocate) maps a thread's
+// guard, one page of macOS's, then the stack, the size asked for, then the
+// thread's structure, and starts the thread with its stack pointer at that
+// structure; on 64-bit ARM the stack is 12 KiB more than asked
+// (PTHREAD_T_OFFSET), which the loader does not give.
+//
+// A stack of the loader's is one mapping, from its lowest address: a page
+// that holds its stack_record; the guard, inaccessible, macOS's page at
+// least and whatever more glibc's least size leaves; the stack, the size
+// asked for, below `top`; and room_above, where glibc keeps its thread
+// descriptor and static thread-local storage at the end, and runs its start
+// of the thread and start_on_stack below them. glibc is given all but the
+// first page as the thread's stack, and starts start_on_stack, which calls
+// the program's start routine with the stack pointer at `top`
+// (macho_call_on_stack).
+
+#if defined(__x86_64__)
+constexpr std::size_t macos_page = 4096;
+constexpr std::size_t macos_stack_min = 8192;
+#else
+constexpr std::size_t macos_page = 16384;
+constexpr std::size_t macos_stack_min = 16384;
+#endif
+constexpr std::size_t room_above = std::size_t{16} << 10;
+// The least distance from start_on_stack's frame down to top, far more
+// than its own saved registers and macho_call_on_stack's return address and
+// frame pointer take.
+constexpr std::ptrdiff_t start_frames = 1024;
+// What a stack is filled with before its thread starts, when its use is
+// measured (report_stack_use).
+constexpr unsigned char paint = 0xA5;
+
+std::size_t round_up(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
+
+using start_routine = void* (*)(void*);
+
+// What start_on_stack and report_stack_use know of a stack.
+struct stack_record {
+    start_routine start;  // the program's, with its argument
+    void* argument;
+    std::byte* low;       // the stack's lowest byte, just above the guard
+    std::byte* top;       // the stack pointer the start routine is called with, the size asked above low
+    stack_record* older;  // the stack that started before this one
+    std::size_t used;     // its depth, as report_stack_use measured it
+};
+
+struct unmapper {
+    std::size_t size;
+    void operator()(std::byte* base) const noexcept { munmap(base, size); }
+};
+using mapping = std::unique_ptr<std::byte, unmapper>;
+
+struct thread_stack {
+    mapping memory;
+    stack_record* record;  // in the mapping's first page
+    std::byte* glibc_low;  // the stack glibc is given: the guard, the stack and room_above
+    std::size_t glibc_size;
+};
+
+// The stacks whose threads have started, newest first, each put here by its
+// thread before the program's code runs on it.
+constinit std::atomic<stack_record*> started_stacks{nullptr};
+
+void add_started(stack_record* record) {
+    record->older = started_stacks.load(std::memory_order_relaxed);
+    while (!started_stacks.compare_exchange_weak(record->older, record, std::memory_order_release,
+                                                 std::memory_order_relaxed)) {
+    }
+}
+
+// How deep a stack went: the bytes from its top down to the lowest byte
+// that is not the paint.
+std::size_t depth(const stack_record& stack) {
+    const std::byte* byte = stack.low;
+    while (byte < stack.top && *reinterpret_cast<const volatile unsigned char*>(byte) == paint) ++byte;
+    return static_cast<std::size_t>(stack.top - byte);
+}
+
+// MACHO_LOADER_STACKS, the folder that report_stack_use writes to, or null.
+const char* stacks_folder() noexcept {
+    static const char* const folder = [] {
+        const char* given = std::getenv("MACHO_LOADER_STACKS");
+        if (given != nullptr) std::atexit([] { detail::report_stack_use(); });
+        return given;
+    }();
+    return folder;
+}
+
+std::optional<thread_stack> make_stack(std::size_t asked, start_routine start, void* argument) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t glibc_size =
+        round_up(std::max<std::size_t>(PTHREAD_STACK_MIN, macos_page + asked + room_above), page);
+    void* base = mmap(nullptr, page + glibc_size, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+    if (base == MAP_FAILED) return std::nullopt;
+    mapping memory(static_cast<std::byte*>(base), unmapper{page + glibc_size});
+    std::byte* const glibc_low = memory.get() + page;
+    std::byte* const top = glibc_low + glibc_size - room_above;
+    std::byte* const low = top - asked;
+    if (mprotect(glibc_low, static_cast<std::size_t>(low - glibc_low), PROT_NONE) != 0) return std::nullopt;
+    if (stacks_folder() != nullptr) std::memset(low, paint, asked);
+    stack_record* record = std::construct_at(reinterpret_cast<stack_record*>(memory.get()),
+                                             stack_record{start, argument, low, top, nullptr, 0});
+    return thread_stack{std::move(memory), record, glibc_low, glibc_size};
+}
+
+// glibc's start routine for a thread on a stack of the loader's.
+void* start_on_stack(void* record_address) {
+    auto* record = static_cast<stack_record*>(record_address);
+    if (static_cast<std::byte*>(__builtin_frame_address(0)) - record->top < start_frames)
+        cannot("a thread whose start by glibc takes more than the room the loader leaves above its stack");
+    add_started(record);
+    return macho_call_on_stack(record->start, record->argument, record->top);
+}
+
+// Each started stack's depth, into its record, before write_report's
+// calls use the stack of this thread, which may be one of them: this
+// function's frame is all it adds.
+[[gnu::noinline]] void measure(stack_record* newest) {
+    for (stack_record* stack = newest; stack != nullptr; stack = stack->older) stack->used = depth(*stack);
+}
+
+[[gnu::noinline]] void write_report(const stack_record* newest) {
+    char path[4096];
+    std::snprintf(path, sizeof path, "%s/stacks.%d", stacks_folder(), static_cast<int>(getpid()));
+    const int file = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file < 0) {
+        std::fprintf(stderr, "macho-loader: cannot write the stacks' use to %s\n", path);
+        return;
+    }
+    for (const stack_record* stack = newest; stack != nullptr; stack = stack->older) {
+        char line[64];
+        const int length = std::snprintf(line, sizeof line, "%zu of %zu\n", stack->used,
+                                         static_cast<std::size_t>(stack->top - stack->low));
+        if (write(file, line, static_cast<std::size_t>(length)) != length) break;
+    }
+    close(file);
+}
+
 // The thread's macOS pthread_t, which the program keeps as a pointer.
 void* as_macos(pthread_t thread) { return reinterpret_cast<void*>(thread); }
 pthread_t as_glibc(void* thread) { return reinterpret_cast<pthread_t>(thread); }
@@ -104,34 +318,49 @@ int attr_setdetachstate(macos_attributes* attr, int state) {
     return 0;
 }
 int attr_setstacksize(macos_attributes* attr, std::size_t size) {
-    // macOS takes a multiple of its page size from its PTHREAD_STACK_MIN on.
-#if defined(__x86_64__)
-    constexpr std::size_t macos_stack_min = 8192;
-#else
-    constexpr std::size_t macos_stack_min = 16384;
-#endif
-    const std::size_t page = sysconf(_SC_PAGESIZE);
-    if (size < macos_stack_min || size % page != 0) return to_macos_errno(EINVAL);
+    // As macOS's: a multiple of 4 KiB is rounded up to its page, and the
+    // size must be a multiple of its page from its PTHREAD_STACK_MIN on.
+    if (size % 4096 == 0) size = round_up(size, macos_page);
+    if (size < macos_stack_min || size % macos_page != 0) return to_macos_errno(EINVAL);
     attr->stack_size = size;
     return 0;
 }
 
-int create(void** thread, const macos_attributes* attr, void* (*start)(void*), void* argument) {
+// glibc's pthread_create with macOS's attributes (null: the defaults), the
+// thread on `stack` where one is given.
+int glibc_create(pthread_t* created, const macos_attributes* attr, const thread_stack* stack, start_routine start,
+                 void* argument) {
     pthread_attr_t glibc;
     pthread_attr_init(&glibc);
-    if (attr != nullptr) {
-        if (attr->signature != attributes_mark) cannot("pthread_create with attributes that are not initialised");
+    if (attr != nullptr)
         pthread_attr_setdetachstate(&glibc,
                                     attr->detach_state == 2 ? PTHREAD_CREATE_DETACHED : PTHREAD_CREATE_JOINABLE);
-        // glibc's least stack is larger on 64-bit ARM (128 KiB) than macOS's.
-        if (attr->stack_size != 0)
-            pthread_attr_setstacksize(&glibc, std::max<std::size_t>(attr->stack_size, PTHREAD_STACK_MIN));
+    if (stack != nullptr) {
+        pthread_attr_setstack(&glibc, stack->glibc_low, stack->glibc_size);
+        start = start_on_stack;
+        argument = stack->record;
+    }
+    const int result = pthread_create(created, &glibc, start, argument);
+    pthread_attr_destroy(&glibc);
+    return result;
+}
+
+int create(void** thread, const macos_attributes* attr, start_routine start, void* argument) {
+    if (attr != nullptr && attr->signature != attributes_mark)
+        cannot("pthread_create with attributes that are not initialised");
+    std::optional<thread_stack> stack;
+    if (attr != nullptr && attr->stack_size != 0) {
+        stack = make_stack(attr->stack_size, start, argument);
+        if (!stack) return to_macos_errno(EAGAIN);  // macOS's, when it cannot map a stack
     }
     pthread_t created;
-    const int result = pthread_create(&created, &glibc, start, argument);
-    pthread_attr_destroy(&glibc);
-    if (result == 0) *thread = as_macos(created);
-    return macos(result);
+    const int result = glibc_create(&created, attr, stack ? &*stack : nullptr, start, argument);
+    if (result != 0) return macos(result);  // a stack made for it is unmapped unused
+    // The stack stays mapped till the process ends: a detached thread's end,
+    // after which it would be free, cannot be known.
+    if (stack) static_cast<void>(stack->memory.release());
+    *thread = as_macos(created);
+    return 0;
 }
 int detach(void* thread) { return macos(pthread_detach(as_glibc(thread))); }
 int join(void* thread, void** result) { return macos(pthread_join(as_glibc(thread), result)); }
@@ -228,5 +457,18 @@ const stand_in stand_ins[] = {
 }  // namespace
 
 std::span<const stand_in> detail::thread_stand_ins() noexcept { return stand_ins; }
+
+void detail::report_stack_use() noexcept {
+    stack_record* newest = started_stacks.load(std::memory_order_acquire);
+    if (newest == nullptr || stacks_folder() == nullptr) return;
+    // A second caller, another thread at its end, waits for the first's
+    // report before the process ends.
+    static constinit std::mutex reporting;
+    static bool reported = false;
+    const std::scoped_lock lock(reporting);
+    if (std::exchange(reported, true)) return;
+    measure(newest);
+    write_report(newest);
+}
 
 }  // namespace macho
