@@ -21,7 +21,8 @@
 // initial-exec thread-local of the loader) and adds the descriptor's
 // offset. The first saves what it keeps that a C call may change (x18
 // too: Linux's code may use it, macOS's never does), makes the block in
-// C++, restores those, and overwrites the rest.
+// C++, overwrites every register that a C call may change, and restores
+// what it saved: what it keeps is its save list alone.
 
     .text
     .globl macho_tlv_thunk
@@ -64,19 +65,21 @@ macho_tlv_thunk:
     ldr x17, [sp, #256]
     ldr x17, [x17, #16]
     add x0, x0, x17
-    first_access_keeps ldp
     movz x16, #0xbeef
     movk x16, #0xdead, lsl #16
     movk x16, #0xbeef, lsl #32
     movk x16, #0xdead, lsl #48
-    mov x17, x16
     msr nzcv, x16
+    .irp n, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18
+    mov x\n, x16
+    .endr
+    .irp n, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31
+    dup v\n\().2d, x16
+    .endr
     .irp n, 8, 9, 10, 11, 12, 13, 14, 15
     mov v\n\().d[1], x16
     .endr
-    .irp n, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31
-    dup v\n\().2d, x16
-    .endr
+    first_access_keeps ldp
     mov sp, x29
     ldp x29, x30, [sp], #16
     ret

@@ -20,8 +20,10 @@
 // and the vector state as dyld's does, choosing as it does by whether
 // xsave is on (macho_xsave_size, zero if not): xsave of every component
 // that CPUID.(EAX=0Dh,ECX=0) gives, into a zeroed block of the size it
-// gives, or movdqa of xmm0 to xmm7; it makes the block in C++ and
-// restores what it saved.
+// gives, or movdqa of xmm0 to xmm7; it makes the block in C++, overwrites
+// the general registers that it saved and, on the second way, every xmm
+// register, and restores what it saved: what it keeps is its save list
+// alone.
 
     .text
     .globl macho_tlv_thunk
@@ -85,18 +87,22 @@ macho_tlv_thunk:
     movdqa %xmm\n, 16*\n(%rsp)
     .endr
     call macho_make_thread_block
-    .irp n, 0, 1, 2, 3, 4, 5, 6, 7
-    movdqa 16*\n(%rsp), %xmm\n
-    .endr
     movabsq $0xdeadbeefdeadbeef, %rdx
     movq %rdx, %xmm8
     punpcklqdq %xmm8, %xmm8
-    .irp n, 9, 10, 11, 12, 13, 14, 15
+    .irp n, 0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15
     movdqa %xmm8, %xmm\n
+    .endr
+    .irp n, 0, 1, 2, 3, 4, 5, 6, 7
+    movdqa 16*\n(%rsp), %xmm\n
     .endr
 3:
     movq -8(%rbp), %rdi
     addq 16(%rdi), %rax
+    movabsq $0xdeadbeefdeadbeef, %rdi
+    .irp name, rsi, rdx, rcx, r8, r9, r10, r11
+    movq %rdi, %\name
+    .endr
     first_access_keeps 0
     leave
     ret
