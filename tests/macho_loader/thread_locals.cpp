@@ -19,8 +19,12 @@ void* macho_tlv_thunk(macho::tlv_descriptor*);
 [[gnu::tls_model("initial-exec")]] thread_local std::byte* macho_thread_block = nullptr;
 std::byte* macho_make_thread_block() noexcept;
 #if defined(__x86_64__)
-// The bytes that xsave stores of the state this system has turned on.
+// What the thunk's xsave stores, as dyld's takes it from CPUID leaf 0Dh:
+// the bytes every component of this CPU needs, and those components; no
+// bytes where the system has not turned xsave on, which saves xmm0 to
+// xmm7 instead.
 std::uint32_t macho_xsave_size = 0;
+std::uint64_t macho_xsave_mask = 0;
 #endif
 }
 
@@ -67,9 +71,12 @@ void install_thread_locals(const image& program, block_placement placement) {
     if (pthread_key_create(&block_key, free_block) != 0) throw load_error("no pthread key for the thread-local blocks");
 #if defined(__x86_64__)
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid_count(0xd, 0, &eax, &ebx, &ecx, &edx) == 0 || ebx < 576)
-        throw load_error("this CPU gives no size for xsave");
-    macho_xsave_size = ebx;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_OSXSAVE) != 0) {
+        if (__get_cpuid_count(0xd, 0, &eax, &ebx, &ecx, &edx) == 0 || ecx < 576)
+            throw load_error("this CPU gives no size for xsave");
+        macho_xsave_size = ecx;
+        macho_xsave_mask = eax | std::uint64_t{edx} << 32;
+    }
 #endif
 
     for (const section_64& section : program.sections()) {

@@ -1,15 +1,28 @@
-// The thread-local thunk on 64-bit ARM. The program calls it with a
-// descriptor's address in x0 and takes the variable's address in x0; Clang's
-// code for the call keeps x1 to x28, the frame pointer and every vector
-// register (q0 to q31, whole) live across it, and takes only x16, x17 and
-// the link register as clobbered.
+// The thread-local thunk on 64-bit ARM, which stands in for dyld's
+// _tlv_get_addr: called with a descriptor's address in x0, it returns the
+// variable's address in x0 and keeps what dyld's keeps, no more.
 //
-// The fast path reads this thread's block (macho_thread_block, an
+// Kept on every access: x1 to x15, x18 to x28, the frame pointer, and
+// q0 to q7 whole. Kept by a later access of the thread, as by dyld's fast
+// path: every register but x0, x16 and x17. Changed by a thread's first
+// access, as dyld's slow path leaves them to its C++ call, and here
+// deliberately overwritten with the pattern 0xdeadbeefdeadbeef: x16, x17
+// (dyld's leave the descriptor's key and zero), the flags, q16 to q31
+// whole, and the high halves of v8 to v15 (that call keeps their low
+// halves only).
+//
+// Clang's code expects more than that (LLVM's CSR_Darwin_AArch64_TLS):
+// x1 to x28 but x16 and x17, the frame pointer and q0 to q31 whole, so
+// it may hold a vector in q16 across an access. On a Mac that holds only as
+// long as dyld's C++ leaves those registers alone; here it never holds on a
+// thread's first access, so that such code fails under the loader.
+//
+// A later access reads this thread's block (macho_thread_block, an
 // initial-exec thread-local of the loader) and adds the descriptor's
-// offset. The first access of a thread saves what the C++ call may change
-// (x0 to x15, x18, and every vector register whole, since the callee keeps
-// only the low halves of v8 to v15), makes the block, restores everything
-// and starts again.
+// offset. The first saves what it keeps that a C call may change (x18
+// too: Linux's code may use it, macOS's never does), makes the block in
+// C++, overwrites every register that a C call may change, and restores
+// what it saved: what it keeps is its save list alone.
 
     .text
     .globl macho_tlv_thunk
@@ -24,64 +37,52 @@ macho_tlv_thunk:
     ldr x17, [x0, #16]
     add x0, x16, x17
     ret
+
+// What the first access keeps that a C call may change, each at its place
+// below the frame record; OP is stp or ldp.
+.macro first_access_keeps op
+    \op x1, x2, [sp, #0]
+    \op x3, x4, [sp, #16]
+    \op x5, x6, [sp, #32]
+    \op x7, x8, [sp, #48]
+    \op x9, x10, [sp, #64]
+    \op x11, x12, [sp, #80]
+    \op x13, x14, [sp, #96]
+    \op x15, x18, [sp, #112]
+    \op q0, q1, [sp, #128]
+    \op q2, q3, [sp, #160]
+    \op q4, q5, [sp, #192]
+    \op q6, q7, [sp, #224]
+.endm
+
 1:
     stp x29, x30, [sp, #-16]!
     mov x29, sp
-    sub sp, sp, #656
-    stp x0, x1, [sp, #0]
-    stp x2, x3, [sp, #16]
-    stp x4, x5, [sp, #32]
-    stp x6, x7, [sp, #48]
-    stp x8, x9, [sp, #64]
-    stp x10, x11, [sp, #80]
-    stp x12, x13, [sp, #96]
-    stp x14, x15, [sp, #112]
-    str x18, [sp, #128]
-    stp q0, q1, [sp, #144]
-    stp q2, q3, [sp, #176]
-    stp q4, q5, [sp, #208]
-    stp q6, q7, [sp, #240]
-    stp q8, q9, [sp, #272]
-    stp q10, q11, [sp, #304]
-    stp q12, q13, [sp, #336]
-    stp q14, q15, [sp, #368]
-    stp q16, q17, [sp, #400]
-    stp q18, q19, [sp, #432]
-    stp q20, q21, [sp, #464]
-    stp q22, q23, [sp, #496]
-    stp q24, q25, [sp, #528]
-    stp q26, q27, [sp, #560]
-    stp q28, q29, [sp, #592]
-    stp q30, q31, [sp, #624]
+    sub sp, sp, #272
+    first_access_keeps stp
+    str x0, [sp, #256]
     bl macho_make_thread_block
-    ldp q30, q31, [sp, #624]
-    ldp q28, q29, [sp, #592]
-    ldp q26, q27, [sp, #560]
-    ldp q24, q25, [sp, #528]
-    ldp q22, q23, [sp, #496]
-    ldp q20, q21, [sp, #464]
-    ldp q18, q19, [sp, #432]
-    ldp q16, q17, [sp, #400]
-    ldp q14, q15, [sp, #368]
-    ldp q12, q13, [sp, #336]
-    ldp q10, q11, [sp, #304]
-    ldp q8, q9, [sp, #272]
-    ldp q6, q7, [sp, #240]
-    ldp q4, q5, [sp, #208]
-    ldp q2, q3, [sp, #176]
-    ldp q0, q1, [sp, #144]
-    ldr x18, [sp, #128]
-    ldp x14, x15, [sp, #112]
-    ldp x12, x13, [sp, #96]
-    ldp x10, x11, [sp, #80]
-    ldp x8, x9, [sp, #64]
-    ldp x6, x7, [sp, #48]
-    ldp x4, x5, [sp, #32]
-    ldp x2, x3, [sp, #16]
-    ldp x0, x1, [sp, #0]
+    ldr x17, [sp, #256]
+    ldr x17, [x17, #16]
+    add x0, x0, x17
+    movz x16, #0xbeef
+    movk x16, #0xdead, lsl #16
+    movk x16, #0xbeef, lsl #32
+    movk x16, #0xdead, lsl #48
+    msr nzcv, x16
+    .irp n, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18
+    mov x\n, x16
+    .endr
+    .irp n, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31
+    dup v\n\().2d, x16
+    .endr
+    .irp n, 8, 9, 10, 11, 12, 13, 14, 15
+    mov v\n\().d[1], x16
+    .endr
+    first_access_keeps ldp
     mov sp, x29
     ldp x29, x30, [sp], #16
-    b macho_tlv_thunk
+    ret
     .size macho_tlv_thunk, .-macho_tlv_thunk
 
     .section .note.GNU-stack, "", %progbits
