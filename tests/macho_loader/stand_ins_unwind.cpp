@@ -17,8 +17,12 @@
 
 #include "stand_ins.hpp"
 #include "unwind_sections.hpp"
+
+// libunwind's declarations, under the names the loader gives them.
+// clang-format off
 #include "unwinder/macos_names.h"
-#include <unwind.h>  // libunwind's, with the names above
+#include <unwind.h>
+// clang-format on
 
 namespace macho {
 namespace {
@@ -57,7 +61,7 @@ std::optional<std::uintptr_t> eh_frame_of(const unsigned char* header) noexcept 
 int find_loader_tables(dl_phdr_info* info, std::size_t, void* found) {
     auto& tables = *static_cast<code_tables*>(found);
     std::optional<std::uintptr_t> eh_frame;
-    for (const ElfW(Phdr)& header : std::span(info->dlpi_phdr, info->dlpi_phnum)) {
+    for (const Elf64_Phdr& header : std::span(info->dlpi_phdr, info->dlpi_phnum)) {
         const std::uintptr_t start = info->dlpi_addr + header.p_vaddr;
         if (header.p_type == PT_LOAD && (header.p_flags & PF_X) != 0) {
             tables.begin = start;
@@ -68,7 +72,7 @@ int find_loader_tables(dl_phdr_info* info, std::size_t, void* found) {
         }
     }
     if (!eh_frame) return 0;
-    for (const ElfW(Phdr)& header : std::span(info->dlpi_phdr, info->dlpi_phnum)) {
+    for (const Elf64_Phdr& header : std::span(info->dlpi_phdr, info->dlpi_phnum)) {
         const std::uintptr_t start = info->dlpi_addr + header.p_vaddr;
         if (header.p_type == PT_LOAD && *eh_frame >= start && *eh_frame < start + header.p_memsz)
             tables.eh_frame = {reinterpret_cast<const std::byte*>(*eh_frame), start + header.p_memsz - *eh_frame};
