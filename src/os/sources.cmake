@@ -53,8 +53,11 @@ elseif(pi_system STREQUAL "macos")
   # whose bytes then do not depend on the folders it was made in.
   target_link_options(pi_project_options INTERFACE "$<$<NOT:$<CONFIG:Debug>>:-Wl,-S>")
 elseif(pi_system STREQUAL "windows")
+  set(pi_os_pieces windows/memory windows/streams windows/thread)
   # cpu_features: 64-bit ARM's, which only the system can tell.
-  set(pi_os_pieces windows/cpu_features windows/memory windows/streams windows/thread)
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "ARM64")
+    list(PREPEND pi_os_pieces windows/cpu_features)
+  endif()
   set(pi_os_libraries bcrypt ntdll)  # BCryptGenRandom, RtlNtStatusToDosError
   # 64-bit Windows keeps the stack 16-byte aligned and GCC cannot realign
   # it for wider vectors: every aligned vector move in the wide paths is
