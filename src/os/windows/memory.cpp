@@ -12,10 +12,16 @@ void* allocate_aligned(std::size_t size, std::size_t alignment) noexcept {
 void release_aligned(void* block) noexcept { _aligned_free(block); }
 
 // __fastfail(FAST_FAIL_FATAL_APP_EXIT), which these headers lack: on x86-64
-// it is interrupt 0x29 with the code in ecx. The system ends the process
-// there, with no handler run.
+// it is interrupt 0x29 with the code in ecx, on 64-bit ARM the breakpoint
+// 0xF003 with the code in x0. The system ends the process there, with no
+// handler run.
 void end_process_at_once() noexcept {
+#if defined(__aarch64__)
+    register unsigned long long code __asm__("x0") = FAST_FAIL_FATAL_APP_EXIT;
+    __asm__ volatile("brk #0xF003" : : "r"(code) : "memory");
+#else
     __asm__ volatile("int $0x29" : : "c"(FAST_FAIL_FATAL_APP_EXIT) : "memory");
+#endif
     __builtin_unreachable();
 }
 
