@@ -106,5 +106,7 @@ if(PI_ZIG_TARGET STREQUAL "${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-musl")
 elseif(PI_ZIG_TARGET MATCHES "-linux-musl$")
   # Cached, so that tools/check-other-cpus reads it from the build tree.
   set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${pi_zig_processor} CACHE STRING "How a test of the target runs here")
+elseif(PI_ZIG_TARGET STREQUAL "aarch64-windows-gnu")
+  include(${CMAKE_CURRENT_LIST_DIR}/wine-arm64.cmake)  # Wine for 64-bit ARM, under qemu-aarch64
 endif()
 set(PI_GOOGLETEST_SOURCES /usr/src/googletest CACHE PATH "GoogleTest sources to build for the target")
