@@ -25,8 +25,10 @@
 #   pi_os_libraries          the system libraries they call into
 #   pi_os_wide_vector_flags  what code built for vectors wider than 16 bytes
 #                            needs on this system
-#   pi_os_pe_time_stamp      whether the command's PE header is dated after
-#                            the link (packaging/pe-time-stamp.cmake)
+#   pi_os_pe_time_stamp      where set, the configurations (a condition of a
+#                            generator expression) whose command's PE
+#                            header is dated after the link
+#                            (packaging/pe-time-stamp.cmake)
 # The pieces' order is the link's, which lays out the command: another
 # order gives other bytes.
 set(pi_posix_pieces posix/memory posix/streams posix/thread posix/worker_stack)
