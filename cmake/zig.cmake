@@ -14,10 +14,10 @@
 # Windows, mingw-w64's over the system's msvcrt.dll), headers and libc++,
 # which it links into every program: a musl build needs nothing of this
 # machine's, a macOS build only libSystem, a Windows build only the
-# system's own DLLs. tools/fetch-zig puts the
-# toolchain, pinned by version and hash, in
-# ${XDG_CACHE_HOME:-$HOME/.cache}/montecarlo-pi/zig-<version>, and the
-# compilers' wrappers in its bin/; PI_ZIG_DIR names another such folder.
+# system's own DLLs. tools/fetch-zig puts the toolchain, pinned by version
+# and hash, in ${XDG_CACHE_HOME:-$HOME/.cache}/montecarlo-pi/zig-<version>,
+# and the compilers' wrappers in its bin/; PI_ZIG_DIR names another such
+# folder.
 #
 # A musl build for this machine's own CPU runs here as it is, every test
 # with it (PI_TARGET_RUNS_HERE); for 64-bit ARM, its tests run under

@@ -25,6 +25,10 @@
 #   pi_os_libraries          the system libraries they call into
 #   pi_os_wide_vector_flags  what code built for vectors wider than 16 bytes
 #                            needs on this system
+#   pi_os_pe_time_stamp      where set, the configurations (a condition of a
+#                            generator expression) whose command's PE
+#                            header is dated after the link
+#                            (packaging/pe-time-stamp.cmake)
 # The pieces' order is the link's, which lays out the command: another
 # order gives other bytes.
 set(pi_posix_pieces posix/memory posix/streams posix/thread posix/worker_stack)
@@ -82,9 +86,11 @@ elseif(pi_system STREQUAL "windows")
     # every worker. Zig builds its C++ runtime with debugging information,
     # which the linker would write out as a .pdb and a debug directory
     # naming Zig's cache: left out (-s) but where the build type asks for it.
+    # The time of linking is overwritten after the link.
     target_link_options(pi_project_options INTERFACE -static
       LINKER:--subsystem,console,--major-subsystem-version,6,--minor-subsystem-version,1 LINKER:--stack,2097152
       "$<$<NOT:$<CONFIG:Debug>>:-s>")
+    set(pi_os_pe_time_stamp "$<NOT:$<CONFIG:Debug>>")
   else()
     target_link_options(pi_project_options INTERFACE -static LINKER:--no-insert-timestamp
       LINKER:--major-os-version,6,--minor-os-version,1,--major-subsystem-version,6,--minor-subsystem-version,1)

@@ -3,6 +3,8 @@
 #include <malloc.h>
 #include <windows.h>
 
+#include <cstdint>
+
 namespace pi {
 
 void* allocate_aligned(std::size_t size, std::size_t alignment) noexcept {
@@ -17,8 +19,7 @@ void release_aligned(void* block) noexcept { _aligned_free(block); }
 // handler run.
 void end_process_at_once() noexcept {
 #if defined(__aarch64__)
-    register unsigned long long code __asm__("x0") = FAST_FAIL_FATAL_APP_EXIT;
-    __asm__ volatile("brk #0xF003" : : "r"(code) : "memory");
+    __asm__ volatile("mov x0, %0\n\tbrk #0xF003" : : "r"(std::uint64_t{FAST_FAIL_FATAL_APP_EXIT}) : "x0", "memory");
 #else
     __asm__ volatile("int $0x29" : : "c"(FAST_FAIL_FATAL_APP_EXIT) : "memory");
 #endif
