@@ -41,5 +41,7 @@ set(PI_WINE_LAUNCHER_KIND wine-under-qemu)
 set(PI_WINE_ENVIRONMENT WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDLLOVERRIDES=mscoree,mshtml,winedbg.exe=
   WINELOADER=${PI_WINE64})
 if(PI_WINE64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR env ${PI_WINE_ENVIRONMENT} ${PI_WINE64})
+  # Cached, as the musl trees' emulator is, so that a tool reads it from the
+  # build tree (tools/check-release).
+  set(CMAKE_CROSSCOMPILING_EMULATOR env ${PI_WINE_ENVIRONMENT} ${PI_WINE64} CACHE STRING "How a test of the target runs here")
 endif()
