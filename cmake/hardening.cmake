@@ -15,7 +15,9 @@
 #     macOS: Apple's arm64 ABI signs return addresses only in arm64e, and
 #     the flag there turns every function's compact unwind information into
 #     DWARF's, with a return-address state that the system's unwinder, which
-#     every failure report passes through, is not known to follow;
+#     every failure report passes through, is not known to follow; nor on
+#     Windows, whose own code signs with the B key (MSVC's /guard:signret)
+#     and whose unwinder is not known to follow Clang 16's A-key frames;
 #   - -D_FORTIFY_SOURCE=3 (glibc only, optimised builds only, since it does
 #     nothing at -O0): glibc's checked string and memory functions, sizes
 #     known at run time included (GCC 12 and Clang 14 with glibc 2.36 give
@@ -63,7 +65,7 @@ if(pi_family STREQUAL "windows")
   list(REMOVE_ITEM pi_hardening_flags -fstack-clash-protection)
 endif()
 # 32-bit ARM's GCC takes the flag too, for M-profile cores alone: 64-bit only.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$" AND NOT pi_system STREQUAL "macos")
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$" AND pi_system STREQUAL "linux")
   list(APPEND pi_hardening_flags -mbranch-protection=standard)
 endif()
 
@@ -101,8 +103,9 @@ if(pi_has_glibc)
   target_compile_options(pi_project_options INTERFACE "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
 endif()
 
-# Mach-O has no such flags: Apple's linker refuses them and Zig's ignores them.
-if(NOT pi_system STREQUAL "macos")
+# Mach-O and PE have no such flags: Apple's linker refuses them and Zig's
+# ignores them.
+if(NOT pi_system STREQUAL "macos" AND NOT pi_family STREQUAL "windows")
   check_linker_flag(CXX "LINKER:-z,relro,-z,now" pi_has_relro_now)
 endif()
 if(pi_has_relro_now)

@@ -7,13 +7,17 @@
 #   x86_64-linux-musl, aarch64-linux-musl   Linux with musl, linked statically
 #   x86_64-macos, aarch64-macos             macOS, against Zig's copy of the
 #                                           system's headers and link stubs
+#   aarch64-windows-gnu                     Windows on 64-bit ARM, against
+#                                           Zig's mingw-w64, linked statically
 #
-# Zig brings its own C library (musl; on macOS, libSystem's stubs), headers
-# and libc++, which it links into every program: a musl build needs nothing
-# of this machine's, a macOS build only libSystem. tools/fetch-zig puts the
-# toolchain, pinned by version and hash, in
-# ${XDG_CACHE_HOME:-$HOME/.cache}/montecarlo-pi/zig-<version>, and the
-# compilers' wrappers in its bin/; PI_ZIG_DIR names another such folder.
+# Zig brings its own C library (musl; on macOS, libSystem's stubs; on
+# Windows, mingw-w64's over the system's msvcrt.dll), headers and libc++,
+# which it links into every program: a musl build needs nothing of this
+# machine's, a macOS build only libSystem, a Windows build only the
+# system's own DLLs. tools/fetch-zig puts the toolchain, pinned by version
+# and hash, in ${XDG_CACHE_HOME:-$HOME/.cache}/montecarlo-pi/zig-<version>,
+# and the compilers' wrappers in its bin/; PI_ZIG_DIR names another such
+# folder.
 #
 # A musl build for this machine's own CPU runs here as it is, every test
 # with it (PI_TARGET_RUNS_HERE); for 64-bit ARM, its tests run under
@@ -65,6 +69,11 @@ if(PI_ZIG_TARGET MATCHES "-macos$")
   # which Debian names by its version: 14 on Debian 12, 19 on Debian 13.
   find_program(CMAKE_INSTALL_NAME_TOOL
     NAMES llvm-install-name-tool llvm-install-name-tool-14 llvm-install-name-tool-19 REQUIRED)
+elseif(PI_ZIG_TARGET MATCHES "-windows-gnu$")
+  set(CMAKE_SYSTEM_NAME Windows)
+  # As Windows names its CPUs (PROCESSOR_ARCHITECTURE), and as the x64
+  # build's toolchain does (AMD64).
+  string(REPLACE aarch64 ARM64 pi_zig_processor ${pi_zig_processor})
 else()
   set(CMAKE_SYSTEM_NAME Linux)
 endif()
@@ -97,5 +106,7 @@ if(PI_ZIG_TARGET STREQUAL "${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-musl")
 elseif(PI_ZIG_TARGET MATCHES "-linux-musl$")
   # Cached, so that tools/check-other-cpus reads it from the build tree.
   set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${pi_zig_processor} CACHE STRING "How a test of the target runs here")
+elseif(PI_ZIG_TARGET STREQUAL "aarch64-windows-gnu")
+  include(${CMAKE_CURRENT_LIST_DIR}/wine-arm64.cmake)  # Wine for 64-bit ARM, under qemu-aarch64
 endif()
 set(PI_GOOGLETEST_SOURCES /usr/src/googletest CACHE PATH "GoogleTest sources to build for the target")

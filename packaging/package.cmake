@@ -22,9 +22,12 @@ include(packaging/downloads.cmake)
 
 # The release's row of the download for this build's processor
 # (packaging/downloads.txt): a Linux build's is the tarball's of its CPU,
-# whose CPU facts its package shares. A build of a CPU that the release has
-# no download for has no row.
-if(pi_system STREQUAL "windows")
+# whose CPU facts its package shares; a Windows build's, its zip's, x64's
+# named win64 (as CPack would name any 64-bit Windows package). A build of a
+# CPU that the release has no download for has no row.
+if(pi_system STREQUAL "windows" AND pi_cpu STREQUAL "arm64")
+  set(pi_cpu_download montecarlo-pi-${PROJECT_VERSION}-win-arm64.zip)
+elseif(pi_system STREQUAL "windows")
   set(pi_cpu_download montecarlo-pi-${PROJECT_VERSION}-win64.zip)
 else()
   set(pi_cpu_download montecarlo-pi-${PROJECT_VERSION}-${pi_system}-${pi_cpu}.tar.gz)
@@ -96,12 +99,31 @@ set(CPACK_INSTALL_COMMANDS "${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --tar
 
 # On Windows: montecarlo-pi.exe, the licence and a README for those who
 # downloaded it side by side, both as text files with CR LF line ends, and
-# `cpack -G ZIP` makes montecarlo-pi-<version>-win64.zip of them.
+# `cpack -G ZIP` makes the zip of them that the row names. The README names
+# the zip and the processors of the command, the row's.
 if(pi_family STREQUAL "windows")
+  if(NOT pi_row_found)
+    message(FATAL_ERROR "packaging: packaging/downloads.txt has no row for ${pi_cpu_download}, "
+                        "the zip of this Windows build")
+  endif()
+  string(REGEX REPLACE "\\.zip$" "" CPACK_PACKAGE_FILE_NAME ${pi_cpu_download})
+  set(PI_ZIP ${pi_cpu_download})
+  if(pi_cpu STREQUAL "arm64")
+    set(PI_ZIP_SYSTEM "Windows 11 on a 64-bit ARM processor")
+    string(REGEX REPLACE "^[^:]*: (.*)$" "(\\1)" PI_ZIP_PROCESSOR "${pi_row_cpu}")
+  else()
+    set(PI_ZIP_SYSTEM "64-bit Windows 7 or later on an")
+    set(PI_ZIP_PROCESSOR "x64 (Intel or AMD) processor")
+  endif()
   install(TARGETS montecarlo-pi RUNTIME DESTINATION .)
   configure_file(packaging/README-windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)  # LICENSE has no @ in it
   install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+  # Zig's build is linked with nothing to strip (src/os/sources.cmake), and
+  # mingw-w64's strip does not read an ARM64 PE.
+  if(pi_os_pe_time_stamp)
+    set(CPACK_STRIP_FILES OFF)
+  endif()
   set(CPACK_GENERATOR ZIP)
   include(CPack)
   return()

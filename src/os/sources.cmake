@@ -25,6 +25,10 @@
 #   pi_os_libraries          the system libraries they call into
 #   pi_os_wide_vector_flags  what code built for vectors wider than 16 bytes
 #                            needs on this system
+#   pi_os_pe_time_stamp      where set, the configurations (a condition of a
+#                            generator expression) whose command's PE
+#                            header is dated after the link
+#                            (packaging/pe-time-stamp.cmake)
 # The pieces' order is the link's, which lays out the command: another
 # order gives other bytes.
 set(pi_posix_pieces posix/memory posix/streams posix/thread posix/worker_stack)
@@ -54,20 +58,52 @@ elseif(pi_system STREQUAL "macos")
   target_link_options(pi_project_options INTERFACE "$<$<NOT:$<CONFIG:Debug>>:-Wl,-S>")
 elseif(pi_system STREQUAL "windows")
   set(pi_os_pieces windows/memory windows/streams windows/thread)
+  # cpu_features: 64-bit ARM's, which only the system can tell.
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "ARM64")
+    list(PREPEND pi_os_pieces windows/cpu_features)
+  endif()
   set(pi_os_libraries bcrypt ntdll)  # BCryptGenRandom, RtlNtStatusToDosError
   # 64-bit Windows keeps the stack 16-byte aligned and GCC cannot realign
   # it for wider vectors: every aligned vector move in the wide paths is
   # assembled as its unaligned form, which is as fast on aligned data and
-  # cannot fault on a stack slot that is only 16-byte aligned.
-  set(pi_os_wide_vector_flags -Wa,-muse-unaligned-vector-move)
+  # cannot fault on a stack slot that is only 16-byte aligned. 64-bit ARM's
+  # vectors are 16 bytes wide.
+  set(pi_os_wide_vector_flags)
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "AMD64")
+    set(pi_os_wide_vector_flags -Wa,-muse-unaligned-vector-move)
+  endif()
   # One self-contained .exe: the C++ runtime, libgcc and winpthread linked in,
-  # so that only the system's own DLLs are needed. A PE header carries the
-  # time of linking unless told not to. It also names the oldest Windows the
-  # .exe runs on, which the linker would give as XP (5.2): it is 7 (6.1),
-  # since BCryptGenRandom, which seeds the workers, takes
-  # BCRYPT_USE_SYSTEM_PREFERRED_RNG from Windows 7 on only.
-  target_link_options(pi_project_options INTERFACE -static LINKER:--no-insert-timestamp
-    LINKER:--major-os-version,6,--minor-os-version,1,--major-subsystem-version,6,--minor-subsystem-version,1)
+  # so that only the system's own DLLs are needed. The PE header names the
+  # oldest Windows the .exe runs on, which the linker would give as XP
+  # (5.2) or Vista (6.0): it is 7 (6.1), since BCryptGenRandom, which seeds
+  # the workers, takes BCRYPT_USE_SYSTEM_PREFERRED_RNG from Windows 7 on
+  # only. The header also carries the time of linking unless told not to.
+  if(PI_ZIG_TARGET)
+    # Zig's driver hands LLVM's linker the version only with the subsystem,
+    # and the linker takes the system's version from it; it takes no flag
+    # that leaves the time out. Zig's own default stack of 16 MiB is held
+    # to the 2 MiB that GNU ld gives the x64 build, for the main thread and
+    # every worker. Zig builds its C++ runtime with debugging information,
+    # which the linker would write out as a .pdb and a debug directory
+    # naming Zig's cache: left out (-s) but where the build type asks for it.
+    # The time of linking is overwritten after the link.
+    target_link_options(pi_project_options INTERFACE -static
+      LINKER:--subsystem,console,--major-subsystem-version,6,--minor-subsystem-version,1 LINKER:--stack,2097152
+      "$<$<NOT:$<CONFIG:Debug>>:-s>")
+    set(pi_os_pe_time_stamp "$<NOT:$<CONFIG:Debug>>")
+  else()
+    target_link_options(pi_project_options INTERFACE -static LINKER:--no-insert-timestamp
+      LINKER:--major-os-version,6,--minor-os-version,1,--major-subsystem-version,6,--minor-subsystem-version,1)
+  endif()
+  # Clang from 15 on writes a source's path in __FILE__, and so in a
+  # failure report's position, with the target's separator (src\main.cpp)
+  # wherever a prefix map is given: with the separators as the build wrote
+  # them, as every other build's reports have them.
+  include(CheckCompilerFlag)
+  check_compiler_flag(CXX -fno-file-reproducible pi_has_fno_file_reproducible)
+  if(pi_has_fno_file_reproducible)
+    target_compile_options(pi_project_options INTERFACE -fno-file-reproducible)
+  endif()
 endif()
 # A processor whose release build is for more than its architecture's
 # baseline checks, before the program starts, that it has what the build

@@ -40,7 +40,7 @@ if(PI_ZIG_TARGET)
 else()
   set(pi_armv8_2_sha3 -march=armv8.2-a+sha3)
 endif()
-pi_instruction_set(neon_sha3 "^(aarch64|arm64)$" ${pi_armv8_2_sha3})
+pi_instruction_set(neon_sha3 "^(aarch64|arm64|ARM64)$" ${pi_armv8_2_sha3})
 # src/sampling/baseline/: every CPU of the architecture runs it, so it is
 # chosen, last, without asking, and needs no flags.
 list(APPEND pi_instruction_sets baseline)

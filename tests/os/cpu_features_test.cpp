@@ -6,7 +6,9 @@
 // registers), where the build's runtime has one (PI_HAS_CPU_MODEL), and on
 // Linux the kernel's flags in /proc/cpuinfo, which it gives only for what it
 // lets threads use. The shipped command links no CPU model: only this test
-// does.
+// does. On Windows on 64-bit ARM, the SHA3 extension as the system answers
+// for it (os/windows/cpu_features.cpp), held to the CPU's ID register as
+// the system records it.
 #include "os/cpu_features.hpp"
 
 #include <gtest/gtest.h>
@@ -82,6 +84,40 @@ TEST(CpuFeatures, AgreeWithTheKernelsFlags) {
         << "AVX-512 F and DQ";
 }
 #endif
+
+}  // namespace
+#elif defined(__aarch64__) && defined(_WIN32)
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+// The first processor's ID_AA64ISAR0_EL1 as Windows records it, the value
+// "CP 4030" of its key: the register's name in MRS's encoding (op0 3, op1 0,
+// CRn 0, CRm 6, op2 0). Nothing where the system records none.
+std::optional<std::uint64_t> recorded_isar0() {
+    std::uint64_t value = 0;
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", L"CP 4030",
+                     RRF_RT_QWORD, nullptr, &value, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return value;
+}
+
+// The SHA3 field, bits 32 to 35, is 1 where the CPU has FEAT_SHA3. A
+// Windows older than 11 24H2 answers no whatever the CPU: only a yes is
+// held to the register, which a wrong feature number would give on a CPU
+// of other features (a Cortex-A76's dot product, say).
+TEST(CpuFeatures, Sha3OnlyWhereTheRecordedIdRegisterHasIt) {
+    const std::optional<std::uint64_t> isar0 = recorded_isar0();
+    if (!isar0)
+        GTEST_SKIP() << "no ID_AA64ISAR0_EL1 recorded here (HKLM\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0, "
+                        "CP 4030)";
+    const bool register_has_sha3 = ((*isar0 >> 32) & 0xf) != 0;
+    if (pi::cpu_has_sha3()) EXPECT_TRUE(register_has_sha3) << std::hex << "ID_AA64ISAR0_EL1 " << *isar0;
+}
 
 }  // namespace
 #endif

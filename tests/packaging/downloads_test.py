@@ -59,7 +59,7 @@ def check_table(rows):
     for row in rows:
         if row["link"] not in LINKS:
             fail(f"{row['preset']}: link '{row['link']}' is none of {sorted(LINKS)}")
-        if not re.fullmatch(r"native|wine|mach-o( under qemu-aarch64)?|qemu-[a-z0-9_]+( -cpu [a-z0-9-]+)?",
+        if not re.fullmatch(r"native|(wine|mach-o)( under qemu-aarch64)?|qemu-[a-z0-9_]+( -cpu [a-z0-9-]+)?",
                             row["run"]):
             fail(f"{row['preset']}: run '{row['run']}' says no way this machine runs it")
         if not re.fullmatch(r"-|qemu-[a-z0-9_]+ -cpu [a-z0-9-]+", row["below"]):

@@ -16,7 +16,8 @@
 # says what it is: qemu-user, loader (the target's own dynamic loader,
 # run natively), or for the macOS builds mach-o (the tests' Mach-O loader,
 # run natively) or mach-o-under-qemu (the loader of another CPU's Linux, run
-# under qemu-user). PI_THREADS_REFUSER, when set, refuses the program new
+# under qemu-user), or for the Windows ARM64 build wine-under-qemu (the arm64
+# Wine, run under qemu-aarch64: cmake/wine-arm64.cmake). PI_THREADS_REFUSER, when set, refuses the program new
 # threads in place of REFUSE (tests/whole_program/refuse_by_limit.sh).
 # PI_SYSTEM (linux when unset, macos or windows) names the system whose
 # error texts and codes are expected, and PI_COMPILER (CMake's compiler id,
@@ -70,7 +71,13 @@ if [ -n "${PI_THREADS_REFUSER:-}" ] && [ "$(id -u)" -ne 0 ] && [[ $case_name == 
     exit 77
 fi
 case ${PI_LAUNCHER_KIND:-}/$case_name in
-qemu-user/full | mach-o-under-qemu/full)
+wine-under-qemu/threads-refused*)
+    echo "skipped: under Wine under qemu-user, the refusing helper's seccomp filter would refuse qemu's own" \
+        "threads (qemu aborts: qemu_thread_create), and a limit on another user's threads" \
+        "(refuse_by_limit.sh) would run Wine in a prefix not that user's, which Wine refuses"
+    exit 77
+    ;;
+qemu-user/full | mach-o-under-qemu/full | wine-under-qemu/full)
     echo "skipped: a full run under qemu-user ($PI_LAUNCHER) takes tens of minutes of 2 cores;" \
         "the short builds' cases run the same objects, and this machine's own build makes the full run"
     exit 77
@@ -88,6 +95,22 @@ exec 3>"$work/out" 4>"$work/err"
 run() {  # run [PREFIX...]: the program, with its exit status in $status
     "$@" "${launcher[@]}" "$pi" >&3 2>&4 3>&- 4>&- 8>&- 9>&-
     status=$?
+    held_to_before_the_fault_at_its_end
+}
+
+# Under Wine under qemu-user, a worker that is still ending, its wait for the
+# main thread's receive over, when the main thread ends the process, faults
+# in Wine's own thread exit, and qemu ends the process on it, with a line of
+# its own on stderr: after the exit code that the process was given, which
+# the Windows parent hands on, and after all of the program's output. The
+# case is held to what came before that line (docs/development.md, "Windows
+# on 64-bit ARM"); the status, stdout and the rest of stderr as everywhere.
+held_to_before_the_fault_at_its_end() {
+    local line='qemu: uncaught target signal 11 (Segmentation fault) - core dumped'
+    [ "${PI_LAUNCHER_KIND:-}" = wine-under-qemu ] && [ -f "$work/err" ] &&
+        [ "$(tail -n 1 "$work/err")" = "$line" ] || return 0
+    truncate -s "$(($(stat -c %s "$work/err") - ${#line} - 1))" "$work/err"
+    echo "held to what came before qemu's last line on stderr: $line"
 }
 
 expect_status() {  # expect_status CODE: the run's exit status is CODE
@@ -220,6 +243,7 @@ full)
 stdout-closed)
     "${launcher[@]}" "$pi" >&- 2>&4 3>&- 4>&-
     status=$?
+    held_to_before_the_fault_at_its_end
     expect_status 0
     expect "nothing on stderr" test ! -s "$work/err"
     ;;
