@@ -93,9 +93,60 @@ esac
 # case may point elsewhere before it runs the program.
 exec 3>"$work/out" 4>"$work/err"
 run() {  # run [PREFIX...]: the program, with its exit status in $status
-    "$@" "${launcher[@]}" "$pi" >&3 2>&4 3>&- 4>&- 8>&- 9>&-
+    launch "$@" "${launcher[@]}" "$pi" >&3 2>&4 3>&- 4>&- 8>&- 9>&-
     status=$?
     held_to_before_the_fault_at_its_end
+}
+
+# launch COMMAND...: runs COMMAND, as it stands but under Wine under
+# qemu-user, where it runs in a session of its own, watched. There the main
+# thread of a process that ends with threads still ending can spin for ever
+# in Wine's ExitProcess, after the process's output and exit code: a thread
+# that the process's end stopped held a lock of Wine's own, taken by
+# spinning and never given back, that the main thread's last steps wait for
+# (docs/development.md, "Windows on 64-bit ARM"). The watch cuts that spin
+# short; the Windows parent then hands on the exit code given.
+launch() {
+    [ "${PI_LAUNCHER_KIND:-}" = wine-under-qemu ] || {
+        "$@"
+        return
+    }
+    setsid "$@" &
+    local session=$! watch code
+    cut_short_wines_spin "$session" </dev/null >/dev/null 2>&1 3>&- 4>&- 8>&- 9>&- &
+    watch=$!
+    wait "$session"
+    code=$?
+    kill "$watch" 2>/dev/null
+    wait "$watch" 2>/dev/null
+    return "$code"
+}
+
+# cut_short_wines_spin SESSION: ends each process of SESSION, once 10 s
+# old, whose main thread has run in user code, outside any system call,
+# for 5 s in a row, half a CPU or more each second. The program's main
+# thread only waits, writes and ends; nothing else here spins.
+cut_short_wines_spin() {
+    local -A busy=() last=()
+    local pid task state ticks
+    while sleep 1; do
+        for pid in $(ps -o pid= -s "$1"); do
+            task=/proc/$pid/task/$pid
+            [ "$(ps -o etimes= -p "$pid" | tr -d ' ')" -ge 10 ] 2>/dev/null || continue
+            read -r state ticks < <(awk '{ print $3, $14 + $15 }' "$task/stat" 2>/dev/null) || continue
+            if [ "$state" = R ] && [ "$(cut -d ' ' -f 1 "$task/syscall" 2>/dev/null)" = running ] &&
+                [ $((ticks - ${last[$pid]:-$ticks})) -ge $(($(getconf CLK_TCK) / 2)) ]; then
+                busy[$pid]=$((${busy[$pid]:-0} + 1))
+            else
+                busy[$pid]=0
+            fi
+            last[$pid]=$ticks
+            if [ "${busy[$pid]}" -ge 5 ]; then
+                echo "cut short: Wine's spin at the process's end, in $(tr '\0' ' ' <"/proc/$pid/cmdline" | sed 's/.* //')" >"$work/cut-short"
+                kill -KILL "$pid"
+            fi
+        done
+    done
 }
 
 # Under Wine under qemu-user, a worker that is still ending, its wait for the
@@ -107,6 +158,10 @@ run() {  # run [PREFIX...]: the program, with its exit status in $status
 # on 64-bit ARM"); the status, stdout and the rest of stderr as everywhere.
 held_to_before_the_fault_at_its_end() {
     local line='qemu: uncaught target signal 11 (Segmentation fault) - core dumped'
+    if [ -f "$work/cut-short" ]; then
+        cat "$work/cut-short"
+        rm "$work/cut-short"
+    fi
     [ "${PI_LAUNCHER_KIND:-}" = wine-under-qemu ] && [ -f "$work/err" ] &&
         [ "$(tail -n 1 "$work/err")" = "$line" ] || return 0
     truncate -s "$(($(stat -c %s "$work/err") - ${#line} - 1))" "$work/err"
@@ -241,7 +296,7 @@ full)
     expect "within 2.1e-5 of pi" awk '{ d = $1 - 3.14159265358979; exit !(NR == 1 && d < 2.1e-5 && d > -2.1e-5) }' "$work/out"
     ;;
 stdout-closed)
-    "${launcher[@]}" "$pi" >&- 2>&4 3>&- 4>&-
+    launch "${launcher[@]}" "$pi" >&- 2>&4 3>&- 4>&-
     status=$?
     held_to_before_the_fault_at_its_end
     expect_status 0
