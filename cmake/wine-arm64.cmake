@@ -30,8 +30,10 @@ else()
   set(PI_WINE64 ${PI_WINE_ARM64_DIR}/root/usr/lib/wine/wine64)
   set(PI_WINESERVER ${PI_WINE_ARM64_DIR}/root/usr/lib/wine/wineserver)  # the tests keep it up (tests/CMakeLists.txt)
 endif()
-# What the whole-program cases run under (tests/whole_program/program_test.sh).
-set(PI_WINE_LAUNCHER_KIND wine-under-qemu)
+# What the whole-program cases run under (tests/whole_program/program_test.sh);
+# cached, so that tools/check-release gives this tree's tests the tries that
+# its test presets give them.
+set(PI_WINE_LAUNCHER_KIND wine-under-qemu CACHE INTERNAL "What the Windows tests run under")
 # No debug channels; no offer to install Mono or Gecko, which nothing here
 # uses; and no debugger started for a process that ends on an exception, as
 # a death test's child may: winedbg cannot attach to a process under
