@@ -111,7 +111,7 @@ launch() {
         "$@"
         return
     }
-    setsid "$@" &
+    setsid -w "$@" &
     local session=$! watch code
     cut_short_wines_spin "$session" </dev/null >/dev/null 2>&1 3>&- 4>&- 8>&- 9>&- &
     watch=$!
@@ -142,7 +142,7 @@ cut_short_wines_spin() {
             fi
             last[$pid]=$ticks
             if [ "${busy[$pid]}" -ge 5 ]; then
-                echo "cut short: Wine's spin at the process's end, in $(tr '\0' ' ' <"/proc/$pid/cmdline" | sed 's/.* //')" >"$work/cut-short"
+                echo "cut short: Wine's spin at the process's end, in $(tr '\0' '\n' <"/proc/$pid/cmdline" | tail -n 1)" >"$work/cut-short"
                 kill -KILL "$pid"
             fi
         done
