@@ -117,6 +117,14 @@ launch() {
     watch=$!
     wait "$session"
     code=$?
+    # The program's own process, which the Windows parent started, can end
+    # after the parent, and write qemu's last line then: the case reads
+    # stderr once every process of the session has ended, or 20 s on.
+    local tenths=0
+    while [ -n "$(ps -o pid= -s "$session")" ] && [ $tenths -lt 200 ]; do
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
     kill "$watch" 2>/dev/null
     wait "$watch" 2>/dev/null
     return "$code"
