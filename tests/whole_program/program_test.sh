@@ -119,9 +119,10 @@ launch() {
     code=$?
     # The program's own process, which the Windows parent started, can end
     # after the parent, and write qemu's last line then: the case reads
-    # stderr once every process of the session has ended, or 20 s on.
+    # stderr once every process of the session has ended (a zombie has), or
+    # 20 s on.
     local tenths=0
-    while [ -n "$(ps -o pid= -s "$session")" ] && [ $tenths -lt 200 ]; do
+    while ps -o stat= -s "$session" | grep -q -v '^Z' && [ $tenths -lt 200 ]; do
         sleep 0.1
         tenths=$((tenths + 1))
     done
