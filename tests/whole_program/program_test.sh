@@ -416,6 +416,11 @@ sys.exit(1 if failed else 0)
 PYTHON
     expect "nothing on stderr" test ! -s "$work/err"
     ;;
+spin-at-end)  # the watch of launch() under Wine under qemu-user, on a process left as Wine's end leaves one
+    run
+    expect_status 101
+    expect "its line" test "$(cat "$work/out")" = "exit code given"
+    ;;
 known-answer)  # the point count's use, the seeding of every lane stepped, the sum and the line
     skip_without_python
     read -r path lanes < <("${launcher[@]}" "$PI_PATH_RUN" --in-use)
