@@ -100,7 +100,7 @@ set(CPACK_INSTALL_COMMANDS "${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --tar
 # On Windows: montecarlo-pi.exe, the licence and a README for those who
 # downloaded it side by side, both as text files with CR LF line ends, and
 # `cpack -G ZIP` makes the zip of them that the row names. The README names
-# the zip and the processors of the command, the row's.
+# the row's zip, and for ARM64 the row's system and processors.
 if(pi_family STREQUAL "windows")
   if(NOT pi_row_found)
     message(FATAL_ERROR "packaging: packaging/downloads.txt has no row for ${pi_cpu_download}, "
@@ -109,9 +109,9 @@ if(pi_family STREQUAL "windows")
   string(REGEX REPLACE "\\.zip$" "" CPACK_PACKAGE_FILE_NAME ${pi_cpu_download})
   set(PI_ZIP ${pi_cpu_download})
   if(pi_cpu STREQUAL "arm64")
-    set(PI_ZIP_SYSTEM "Windows 11 on a 64-bit ARM processor")
+    set(PI_ZIP_SYSTEM "${pi_row_system}")
     string(REGEX REPLACE "^[^:]*: (.*)$" "(\\1)" PI_ZIP_PROCESSOR "${pi_row_cpu}")
-  else()
+  else()  # the x64 zip's own words, which its bytes keep
     set(PI_ZIP_SYSTEM "64-bit Windows 7 or later on an")
     set(PI_ZIP_PROCESSOR "x64 (Intel or AMD) processor")
   endif()
